@@ -1,0 +1,56 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ZVFoundation/Platform/Values/NSString.h"
+
+namespace zv::test {
+
+/// Gives the process a home, XDG folders and a `TMPDIR` of its own, the C.UTF-8 locale, the zone
+/// UTC, and no proxies or session bus. All of it is removed when the process exits.
+void enterPrivateEnvironment();
+
+/// Sets an environment variable, or unsets it for a null value, for as long as it lives.
+class ScopedVariable {
+ public:
+  ScopedVariable(std::string name, const char* value);
+  ScopedVariable(const ScopedVariable&) = delete;
+  ScopedVariable& operator=(const ScopedVariable&) = delete;
+  ~ScopedVariable();
+
+ private:
+  std::string _name;
+  std::optional<std::string> _previous;
+};
+
+/// A new, empty folder that is removed with all that is in it.
+class ScratchFolder {
+ public:
+  ScratchFolder();
+  ScratchFolder(const ScratchFolder&) = delete;
+  ScratchFolder& operator=(const ScratchFolder&) = delete;
+  ~ScratchFolder();
+
+  std::string path() const { return _path; }
+  /// The path of something inside the folder.
+  std::string operator/(std::string_view name) const { return _path / name; }
+  /// Writes a file, making the folders that lead to it, and gives its path.
+  std::string write(std::string_view name, std::string_view content = "") const;
+
+ private:
+  std::filesystem::path _path;
+};
+
+/// Empty when the file cannot be read.
+std::string contentsOfFile(const std::string& path);
+
+/// A file of the source tree, such as "Tests/Support/Fixtures/card.vcf".
+std::string sourcePath(std::string_view relativePath);
+
+/// The program built from "Tests/Programs/<name>.cpp".
+std::string testProgram(std::string_view name);
+
+}  // namespace zv::test

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "ZVFoundation/Platform/Files/FileDescriptor.h"
+#include "ZVFoundation/Platform/Values/NSData.h"
+
+namespace zv {
+
+inline constexpr const char* NSFileHandleOperationException = "NSFileHandleOperationException";
+
+/// A file that is open for reading. A failed operation raises `NSFileHandleOperationException`.
+class ZV_EXPORT NSFileHandle : public NSObject {
+ public:
+  explicit NSFileHandle(FileDescriptor file) : _file(std::move(file)) {}
+
+  /// Nil when the file cannot be opened, or is a folder.
+  static Ref<NSFileHandle> fileHandleForReadingAtPath(const Ref<NSString>& path);
+
+  /// Shorter than `length` only at the end of the file.
+  Ref<NSData> readDataOfLength(NSUInteger length);
+  void seekToFileOffset(NSUInteger offset);
+
+ private:
+  FileDescriptor _file;
+};
+
+}  // namespace zv
