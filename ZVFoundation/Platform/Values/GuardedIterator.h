@@ -7,6 +7,12 @@
 
 namespace zv {
 
+/// Raises `NSGenericException` when a collection's count of changes has moved since a walk began.
+inline void checkNotMutated(NSUInteger mutations, NSUInteger mutationsAtStart) {
+  if (mutations == mutationsAtStart) return;
+  NSException::raise(NSGenericException, "A collection was mutated while being enumerated.");
+}
+
 /// Walks a collection, and raises `NSGenericException` if the collection changes meanwhile.
 /// Elements are handed out as owning values, so a change never leaves one dangling.
 template <class Position>
@@ -37,11 +43,7 @@ class GuardedIterator {
   bool operator==(const GuardedIterator& other) const { return _position == other._position; }
 
  private:
-  void checkUnchanged() const {
-    if (*_mutations != _mutationsAtStart) {
-      NSException::raise(NSGenericException, "A collection was mutated while being enumerated.");
-    }
-  }
+  void checkUnchanged() const { checkNotMutated(*_mutations, _mutationsAtStart); }
 
   Position _position{};
   const NSUInteger* _mutations = nullptr;
