@@ -113,18 +113,12 @@ TEST(LongLongIndexSet, ThreadsStepThroughOneSetAtOnce) {
   stepThrough();
 }
 
-/// Writes any bytes where an index set writes its entries.
-struct Forged : NSObject, NSCoding {
-  explicit Forged(std::string bytes) : entries(std::move(bytes)) {}
-  void encodeWithCoder(NSArchiver& coder) const override {
-    coder.encodeDataObject(NSData::dataWithBytes(entries));
-  }
-
-  std::string entries;
-};
-
+/// The archive of a set, with fewer than 256 bytes of any kind in the place of its entries.
 Ref<NSData> archiveWithEntries(const std::string& entries) {
-  return NSArchiver::archivedDataWithRootObject(make<Forged>(entries));
+  std::string archive(NSArchiver::archivedDataWithRootObject(ZVLongLongIndexSet::indexSet())->view());
+  // The last zero of an empty set's archive is the low byte of the length of its entries.
+  archive.replace(archive.rfind('\0'), 1, static_cast<char>(entries.size()) + entries);
+  return NSData::dataWithBytes(archive);
 }
 
 TEST(LongLongIndexSet, IsArchivedAsBigEndianEntries) {

@@ -5,7 +5,7 @@
 namespace zv {
 namespace {
 
-constexpr const char* separator = "|";
+constexpr const char* kSeparator = "|";
 
 }  // namespace
 
@@ -21,14 +21,14 @@ NSIndexSet::Storage detail::indexesInArray(const Ref<NSArray>& array) {
 NSIndexSet::Storage detail::indexesInString(const Ref<NSString>& string) {
   NSIndexSet::Storage indexes;
   if (!string || isEmpty(string)) return indexes;
-  for (const auto& component : string->componentsSeparatedByString(separator)) {
+  for (const auto& component : string->componentsSeparatedByString(kSeparator)) {
     indexes.insert(indexes.end(), unsignedIntegerValue(cast<NSString>(component)));
   }
   return indexes;
 }
 
 Ref<NSString> stringValue(const Ref<NSIndexSet>& self) {
-  return allIndexes(self)->componentsJoinedByString(separator);
+  return allIndexes(self)->componentsJoinedByString(kSeparator);
 }
 
 Ref<NSMutableArray> allIndexes(const Ref<NSIndexSet>& self) {

@@ -13,26 +13,27 @@ struct Entity {
   std::u16string_view text;
 };
 
-constexpr std::array<Entity, 6> entities{{{u'&', u"&amp;"},
-                                          {u'>', u"&gt;"},
-                                          {u'<', u"&lt;"},
-                                          {u'\u00A0', u"&nbsp;"},
-                                          {u'"', u"&quot;"},
-                                          {u'\'', u"&apos;"}}};
-constexpr std::u16string_view referencePrefix = u"&#";
-constexpr unichar firstReferencedUnit = 0x7F;
+constexpr std::array<Entity, 6> kEntities{{{u'&', u"&amp;"},
+                                           {u'>', u"&gt;"},
+                                           {u'<', u"&lt;"},
+                                           {u'\u00A0', u"&nbsp;"},
+                                           {u'"', u"&quot;"},
+                                           {u'\'', u"&apos;"}}};
+constexpr std::u16string_view kReferencePrefix = u"&#";
+constexpr unichar kFirstReferencedUnit = 0x7F;
 
 void appendReference(std::u16string& text, unichar unit) {
   const std::string digits = std::to_string(static_cast<std::int16_t>(unit));
-  text += referencePrefix;
+  text += kReferencePrefix;
   for (const char digit : digits) text += static_cast<unichar>(digit);
   text += u';';
 }
 
 void appendEncoded(std::u16string& text, unichar unit) {
-  if (const auto* entity = std::ranges::find(entities, unit, &Entity::character); entity != entities.end()) {
+  if (const auto* entity = std::ranges::find(kEntities, unit, &Entity::character);
+      entity != kEntities.end()) {
     text += entity->text;
-  } else if (unit >= firstReferencedUnit) {
+  } else if (unit >= kFirstReferencedUnit) {
     appendReference(text, unit);
   } else {
     text += unit;
@@ -41,31 +42,31 @@ void appendEncoded(std::u16string& text, unichar unit) {
 
 /// The number of a decimal reference; nothing for any other entity.
 std::optional<int> numberOfReference(std::u16string_view entity) {
-  if (!entity.starts_with(referencePrefix)) return std::nullopt;
+  if (!entity.starts_with(kReferencePrefix)) return std::nullopt;
   int number = 0;
-  NSScanner scanner(entity.substr(referencePrefix.size()));
+  NSScanner scanner(entity.substr(kReferencePrefix.size()));
   return scanner.scanInt(&number) ? std::optional(number) : std::nullopt;
 }
 
 /// A character beyond the basic plane becomes its surrogate pair; any other number, its low 16 bits.
 void appendReferenced(std::u16string& text, int number) {
-  constexpr int firstSupplementary = 0x10000;
-  constexpr int lastSupplementary = 0x10FFFF;
-  constexpr int leadSurrogates = 0xD800;
-  constexpr int trailSurrogates = 0xDC00;
-  constexpr int surrogatesOfAKind = 0x400;
+  constexpr int kFirstSupplementary = 0x10000;
+  constexpr int kLastSupplementary = 0x10FFFF;
+  constexpr int kLeadSurrogates = 0xD800;
+  constexpr int kTrailSurrogates = 0xDC00;
+  constexpr int kSurrogatesOfAKind = 0x400;
 
-  if (number < firstSupplementary || number > lastSupplementary) {
+  if (number < kFirstSupplementary || number > kLastSupplementary) {
     text += static_cast<unichar>(number);
     return;
   }
-  const int offset = number - firstSupplementary;
-  text += static_cast<unichar>(leadSurrogates + offset / surrogatesOfAKind);
-  text += static_cast<unichar>(trailSurrogates + offset % surrogatesOfAKind);
+  const int offset = number - kFirstSupplementary;
+  text += static_cast<unichar>(kLeadSurrogates + offset / kSurrogatesOfAKind);
+  text += static_cast<unichar>(kTrailSurrogates + offset % kSurrogatesOfAKind);
 }
 
 void appendDecoded(std::u16string& text, std::u16string_view entity) {
-  if (const auto* known = std::ranges::find(entities, entity, &Entity::text); known != entities.end()) {
+  if (const auto* known = std::ranges::find(kEntities, entity, &Entity::text); known != kEntities.end()) {
     text += known->character;
   } else if (const auto number = numberOfReference(entity)) {
     appendReferenced(text, *number);
@@ -108,11 +109,11 @@ Ref<NSString> stringForUseInHTTPGetArguments(const Ref<NSString>& self) {
 
 Ref<NSString> escapedSQLString(const Ref<NSString>& self) {
   // Unit by unit, as a database reads it: a quotation mark that carries an accent still ends a literal.
-  constexpr std::u16string_view special = u"\\'\"\n\t\r";
+  constexpr std::u16string_view kSpecial = u"\\'\"\n\t\r";
   std::u16string escaped;
   escaped.reserve(self->length());
   for (const unichar unit : self->characters()) {
-    if (special.find(unit) != std::u16string_view::npos) escaped += u'\\';
+    if (kSpecial.find(unit) != std::u16string_view::npos) escaped += u'\\';
     escaped += unit;
   }
   return make<NSString>(std::move(escaped));

@@ -20,7 +20,7 @@ struct Version {
   auto operator<=>(const Version&) const = default;
 };
 
-constexpr std::array<std::pair<std::u16string_view, ProductStatus>, 5> statusLetters{
+constexpr std::array<std::pair<std::u16string_view, ProductStatus>, 5> kStatusLetters{
     {{u"d", development}, {u"a", alpha}, {u"b", beta}, {u"fc", candidate}, {u"rc", candidate}}};
 
 bool scanNumber(const Ref<NSScanner>& scanner, std::int32_t& number) {
@@ -43,7 +43,7 @@ bool scanSeparator(const Ref<NSScanner>& scanner) {
 }
 
 void readStatus(const Ref<NSString>& text, Version& version) {
-  for (const auto& [letters, status] : statusLetters) {
+  for (const auto& [letters, status] : kStatusLetters) {
     if (!text->characters().starts_with(letters)) continue;
     version.status = status;
     version.developmentNumber = text->substringFromIndex(letters.size())->intValue();

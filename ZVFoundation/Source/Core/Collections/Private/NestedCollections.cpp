@@ -5,7 +5,7 @@
 namespace zv::nested {
 namespace {
 
-constexpr int maximumLevels = 512;
+constexpr int kMaximumLevels = 512;
 
 Ref<NSObject> deepCopyOfValue(const Ref<NSObject>& value, Depth depth) {
   if (const auto array = cast<NSArray>(value)) return deepCopy(*array, depth.deeper());
@@ -30,7 +30,7 @@ Ref<NSObject> mergedValues(const Ref<NSObject>& mine, const Ref<NSObject>& their
 }  // namespace
 
 Depth Depth::deeper() const {
-  if (_levels == maximumLevels) {
+  if (_levels == kMaximumLevels) {
     NSException::raise(NSInvalidArgumentException, "A collection holds itself or is nested too deeply");
   }
   Depth next;
