@@ -81,7 +81,7 @@ Ref<NSArray> ZVTrieNode::stringsWithPrefix(const Ref<NSString>& prefix) const {
   walk(prefix->characters(), [&](const ZVTrieNode& node, const std::u16string& path) {
     if (node._isWord || node._children.empty()) strings.push_back(make<NSString>(path));
   });
-  std::ranges::stable_sort(strings, [](const Ref<NSString>& left, const Ref<NSString>& right) {
+  std::ranges::sort(strings, [](const Ref<NSString>& left, const Ref<NSString>& right) {
     return left->caseInsensitiveCompare(right) == NSOrderedAscending;
   });
   return make<NSArray>(
