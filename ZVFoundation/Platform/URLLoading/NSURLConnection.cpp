@@ -50,7 +50,8 @@ Ref<NSURLProtocol> protocolForRequest(const Ref<NSURLRequest>& request,
                                       const Ref<NSURLProtocolClient>& client) {
   if (!request->URL()) return nullptr;
   if (request->URL()->isFileURL()) return make<FileURLProtocol>(request, nullptr, client);
-  if (NetworkURLProtocol::canInitWithRequest(request)) return make<NetworkURLProtocol>(request, nullptr, client);
+  if (NetworkURLProtocol::canInitWithRequest(request))
+    return make<NetworkURLProtocol>(request, nullptr, client);
   return NSURLProtocol::protocolForRequest(request, client);
 }
 

@@ -36,7 +36,8 @@ class ZV_EXPORT NSHTTPURLResponse : public NSURLResponse {
  public:
   NSHTTPURLResponse(Ref<NSURL> url, NSInteger statusCode, Ref<NSString> MIMEType,
                     long long expectedContentLength, Ref<NSString> textEncodingName)
-      : NSURLResponse(std::move(url), std::move(MIMEType), expectedContentLength, std::move(textEncodingName)),
+      : NSURLResponse(std::move(url), std::move(MIMEType), expectedContentLength,
+                      std::move(textEncodingName)),
         _statusCode(statusCode) {}
 
   NSInteger statusCode() const { return _statusCode; }

@@ -51,8 +51,9 @@ void FileURLProtocol::startLoading() {
 }
 
 void FileURLProtocol::fail(int errorNumber) {
-  client()->URLProtocolDidFailWithError(this, errorLoadingURL(request()->URL(), codeForErrorNumber(errorNumber),
-                                                              std::generic_category().message(errorNumber)));
+  client()->URLProtocolDidFailWithError(this,
+                                        errorLoadingURL(request()->URL(), codeForErrorNumber(errorNumber),
+                                                        std::generic_category().message(errorNumber)));
 }
 
 }  // namespace zv

@@ -18,7 +18,7 @@ Ref<NSString> schemeOf(const NSURLRequest& request) {
   return scheme ? scheme->lowercaseString() : nullptr;
 }
 
-NSTimeInterval uptime() { return Clock::slot().get()->uptime(); }
+NSTimeInterval uptime() { return Clock::current()->uptime(); }
 
 NSURLErrorCode codeForResult(CURLcode result) {
   switch (result) {

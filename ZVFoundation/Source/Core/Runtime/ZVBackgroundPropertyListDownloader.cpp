@@ -10,9 +10,11 @@ constexpr NSTimeInterval kTimeout = 60;
 
 }  // namespace
 
-ZVBackgroundPropertyListDownloader::ZVBackgroundPropertyListDownloader(
-    Ref<NSURL> url, const Ref<NSObject>& target, Selector selector, void* contextInfo,
-    DesiredClass desiredFinalObjectClass, bool finalObjectShouldBeMutable)
+ZVBackgroundPropertyListDownloader::ZVBackgroundPropertyListDownloader(Ref<NSURL> url,
+                                                                       const Ref<NSObject>& target,
+                                                                       Selector selector, void* contextInfo,
+                                                                       DesiredClass desiredFinalObjectClass,
+                                                                       bool finalObjectShouldBeMutable)
     : _url(std::move(url)),
       _nonretainedTarget(target),
       _doneSelector(std::move(selector)),
@@ -48,8 +50,8 @@ void ZVBackgroundPropertyListDownloader::connectionDidFailWithError(const Ref<NS
 Ref<NSObject> ZVBackgroundPropertyListDownloader::finalObject() const {
   Ref<NSError> error;
   auto object = NSPropertyListSerialization::propertyListFromData(
-      _downloadedData, _finishedObjectShouldBeMutable ? NSPropertyListMutableContainers : NSPropertyListImmutable,
-      &error);
+      _downloadedData,
+      _finishedObjectShouldBeMutable ? NSPropertyListMutableContainers : NSPropertyListImmutable, &error);
   if (!object) {
     NSLog("Couldn't convert plist data into object: %@", error->localizedDescription());
     return nullptr;
