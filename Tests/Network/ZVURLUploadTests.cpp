@@ -128,10 +128,14 @@ TEST(Upload, SendsTheWholeBodyAgainAfterARedirectAndCountsItOnce) {
 }
 
 TEST(Upload, StartsOverOnceTheCertificateIsAccepted) {
-  struct Trusting : NSObject, ZVCURLCertificateDelegate {
-    bool curlCertificateTrustCheckFailed(const Ref<ZVCURL>&, const Ref<SecTrust>&) override { return true; }
+  struct TrustingOnce : NSObject, ZVCURLCertificateDelegate {
+    bool curlCertificateTrustCheckFailed(const Ref<ZVCURL>&, const Ref<SecTrust>&) override {
+      return !hasBeenAsked.test_and_set();
+    }
+
+    std::atomic_flag hasBeenAsked;
   };
-  ZVCURL::setGlobalCertificateDelegate(make<Trusting>());
+  ZVCURL::setGlobalCertificateDelegate(make<TrustingOnce>());
   const test::ApacheServer secure({.certificate = test::selfSignedCertificate()});
   const test::ScriptedServer front({Reply::withStatus(307, "", {"Location: " + secure.url("/a")})});
   const std::string content = noise();
