@@ -21,7 +21,8 @@ void forEachIteration(benchmark::State& state, Body body) {
   constexpr std::size_t kDays = 1024;
   std::vector<Ref<NSDate>> dates;
   for (std::size_t day = 0; day < kDays; ++day) {
-    dates.push_back(NSDate::dateWithTimeIntervalSince1970(1'700'000'000 + 86'400.0 * static_cast<double>(day)));
+    dates.push_back(
+        NSDate::dateWithTimeIntervalSince1970(1'700'000'000 + 86'400.0 * static_cast<double>(day)));
   }
   for (const auto& date : dates) body(date);
 
@@ -37,7 +38,8 @@ Ref<NSCalendar> makeCalendar() {
 
 void convert(benchmark::State& state) {
   const auto calendar = makeCalendar();
-  forEachIteration(state, [&](const Ref<NSDate>& date) { benchmark::DoNotOptimize(calendar->components(kUnits, date)); });
+  forEachIteration(
+      state, [&](const Ref<NSDate>& date) { benchmark::DoNotOptimize(calendar->components(kUnits, date)); });
 }
 
 void convertWithICU(benchmark::State& state) {
@@ -75,7 +77,8 @@ void parseWithStrptime(benchmark::State& state) {
   }
 }
 
-const bench::Ratio conversion("Dates: a date to components / a reused ICU calendar", 2, convert, convertWithICU);
+const bench::Ratio conversion("Dates: a date to components / a reused ICU calendar", 2, convert,
+                              convertWithICU);
 const bench::Ratio cacheHit("Dates: a cache hit / the conversion", 0.5, hitCache, convert);
 const bench::Ratio parsing("Dates: ISO 8601 text to components / strptime", 5, parse, parseWithStrptime);
 

@@ -21,9 +21,11 @@ ZVMonthLayout layout(NSUInteger firstCell, NSInteger days) {
 
 TEST(CalendarExtensions, NamesFollowTheLocaleWhateverTheZones) {
   const std::tuple<const char*, const char*, const char*, const char*> cases[] = {
-      {"en_US.UTF-8", "Sun Mon Tue Wed Thu Fri Sat", "Sunday Monday Tuesday Wednesday Thursday Friday Saturday",
+      {"en_US.UTF-8", "Sun Mon Tue Wed Thu Fri Sat",
+       "Sunday Monday Tuesday Wednesday Thursday Friday Saturday",
        "January February March April May June July August September October November December"},
-      {"de_DE.UTF-8", "Mo. Di. Mi. Do. Fr. Sa. So.", "Montag Dienstag Mittwoch Donnerstag Freitag Samstag Sonntag",
+      {"de_DE.UTF-8", "Mo. Di. Mi. Do. Fr. Sa. So.",
+       "Montag Dienstag Mittwoch Donnerstag Freitag Samstag Sonntag",
        "Januar Februar März April Mai Juni Juli August September Oktober November Dezember"},
       {"ja_JP.UTF-8", "日 月 火 水 木 金 土", "日曜日 月曜日 火曜日 水曜日 木曜日 金曜日 土曜日",
        "1月 2月 3月 4月 5月 6月 7月 8月 9月 10月 11月 12月"}};
@@ -60,7 +62,8 @@ TEST(CalendarExtensions, AWeekMayBeginOnAnyDay) {
   const char* const names[] = {"Sunday", "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday"};
   const auto calendar = calendarIn("GMT");
   for (NSUInteger first = 1; first <= 7; ++first) {
-    EXPECT_EQ(weekdayNamesStartingWithWeekday(calendar, static_cast<NSInteger>(first))->objectAtIndex(0), names[first - 1]);
+    EXPECT_EQ(weekdayNamesStartingWithWeekday(calendar, static_cast<NSInteger>(first))->objectAtIndex(0),
+              names[first - 1]);
     calendar->setFirstWeekday(first);
     EXPECT_EQ(weekdayNames(calendar)->lastObject(), names[lastWeekday(calendar) - 1]);
     // Both months begin on a Sunday.
@@ -68,8 +71,9 @@ TEST(CalendarExtensions, AWeekMayBeginOnAnyDay) {
     EXPECT_EQ(layoutOfMonthForDate(calendar, gmtDate(2009, 3, 31, 23)), layout((8 - first) % 7, 31));
   }
   for (const NSInteger weekday : {0, 8}) {
-    EXPECT_EQ(test::raisedBy([&] { weekdayNamesStartingWithWeekday(calendar, weekday); }),
-              "NSInternalInconsistencyException: Invalid parameter not satisfying: weekday >= 1L && weekday <= 7L");
+    EXPECT_EQ(
+        test::raisedBy([&] { weekdayNamesStartingWithWeekday(calendar, weekday); }),
+        "NSInternalInconsistencyException: Invalid parameter not satisfying: weekday >= 1L && weekday <= 7L");
   }
 }
 
@@ -85,7 +89,8 @@ TEST(CalendarExtensions, LayoutsAreRightInAwkwardZonesAndCalendars) {
       {"GMT", "chinese", gmtDate(2023, 4, 1), layout(3, 29)},  // The second month over again.
       {"GMT", "gregorian", nullptr, std::nullopt}};
   for (const auto& [zone, identifier, date, expected] : cases) {
-    EXPECT_EQ(layoutOfMonthForDate(calendarIn(zone, identifier), date), expected) << zone << ' ' << identifier;
+    EXPECT_EQ(layoutOfMonthForDate(calendarIn(zone, identifier), date), expected)
+        << zone << ' ' << identifier;
   }
 }
 

@@ -14,14 +14,16 @@ constexpr auto components = NSDateComponents::components;
 
 TEST(DateComponents, AreEqualByTheirTenOlderFields) {
   const auto day = components({.year = 2009, .month = 5, .day = 12, .second = -1});
-  const auto same = components({.year = 2009, .month = 5, .day = 12, .second = -1, .quarter = 2, .weekOfYear = 20});
+  const auto same =
+      components({.year = 2009, .month = 5, .day = 12, .second = -1, .quarter = 2, .weekOfYear = 20});
   EXPECT_TRUE(day->isEqual(same));
   EXPECT_EQ(same->hash(), 2009 + 5 + 12 - 1);
   EXPECT_FALSE(day->isEqual(components({.year = 2009, .month = 12, .day = 5, .second = -1})));
   EXPECT_FALSE(day->isEqual(components({.year = 2009, .month = 5, .day = 12, .hour = 0, .second = -1})));
   EXPECT_FALSE(day->isEqual("2009-05-12"));
 
-  const std::string text = components({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13})->description()->UTF8String();
+  const std::string text =
+      components({1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13})->description()->UTF8String();
   EXPECT_EQ(text.substr(text.find('\n')),
             "\nera = 1\nyear = 2\nmonth = 3\nweek = 5\nday = 4\nweekday = 6\nweekdayOrdinal = 7\nhour = 8"
             "\nminute = 9\nsecond = 10\nquarter = 11\nweekOfMonth = 12\nweekOfYear = 13"
@@ -34,13 +36,15 @@ TEST(DateComponentsCache, EntriesBelongToACalendarIdentifierAndAZone) {
   const auto cached = cache.calendarComponentsFromDate(calendar, gmtDate(2009, 5, 12));
   EXPECT_EQ(cached->fields(), (DateFields{.year = 2009, .hour = 0}));
 
-  EXPECT_EQ(cache.calendarComponentsFromDate(calendarIn("GMT", "buddhist"), gmtDate(2009, 5, 12))->year(), 2552);
+  EXPECT_EQ(cache.calendarComponentsFromDate(calendarIn("GMT", "buddhist"), gmtDate(2009, 5, 12))->year(),
+            2552);
   calendar->setTimeZone(NSTimeZone::timeZoneWithName("Asia/Tokyo"));
   EXPECT_EQ(cache.calendarComponentsFromDate(calendar, gmtDate(2009, 5, 12))->hour(), 9);
 
   const auto fromMonday = calendarIn("GMT");
   fromMonday->setFirstWeekday(2);
-  EXPECT_EQ(cache.calendarComponentsFromDate(fromMonday, test::inZone(gmtDate(2009, 5, 12), "Asia/Tokyo")), cached);
+  EXPECT_EQ(cache.calendarComponentsFromDate(fromMonday, test::inZone(gmtDate(2009, 5, 12), "Asia/Tokyo")),
+            cached);
 }
 
 TEST(DateComponentsCache, KeysAreCopiesOfEveryFieldThatMatters) {
@@ -52,8 +56,9 @@ TEST(DateComponentsCache, KeysAreCopiesOfEveryFieldThatMatters) {
 
   key->setWeekOfYear(3);
   EXPECT_EQUAL_OBJECTS(cache.calendarDateFromComponents(calendar, key), gmtDate(2009, 1, 11));
-  EXPECT_EQ(cache.calendarDateFromComponents(calendar, components({.year = 2009, .quarter = 1, .weekOfYear = 2})),
-            secondWeek);
+  EXPECT_EQ(
+      cache.calendarDateFromComponents(calendar, components({.year = 2009, .quarter = 1, .weekOfYear = 2})),
+      secondWeek);
 }
 
 TEST(DateComponentsCache, AConversionThatFailsGivesNil) {

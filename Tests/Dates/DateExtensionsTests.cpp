@@ -33,10 +33,12 @@ TEST(DateExtensions, TheNextHourIsAFullOneOfTheDatesOwnZone) {
     Ref<NSDate> exceptAt23 = next;
   };
   const Case cases[] = {
-      {dateByAddingTimeInterval(inZone(gmtDate(2009, 5, 12, 10, 59, 30), "GMT"), 0.5), gmtDate(2009, 5, 12, 11)},
+      {dateByAddingTimeInterval(inZone(gmtDate(2009, 5, 12, 10, 59, 30), "GMT"), 0.5),
+       gmtDate(2009, 5, 12, 11)},
       {inZone(gmtDate(2009, 5, 12, 10), "GMT"), gmtDate(2009, 5, 12, 11)},
       {inZone(gmtDate(2009, 5, 12, 22, 30), "GMT"), gmtDate(2009, 5, 12, 23)},
-      {inZone(gmtDate(2009, 5, 12, 18), "Asia/Kolkata"), gmtDate(2009, 5, 12, 18, 30), gmtDate(2009, 5, 12, 17, 30)},
+      {inZone(gmtDate(2009, 5, 12, 18), "Asia/Kolkata"), gmtDate(2009, 5, 12, 18, 30),
+       gmtDate(2009, 5, 12, 17, 30)},
       // The second 02:30 of a night that has two.
       {inZone(gmtDate(2009, 10, 25, 1, 30), "Europe/Berlin"), gmtDate(2009, 10, 25, 2)},
   };

@@ -104,7 +104,8 @@ TEST(ISO8601, EveryDayFrom1900To2100ParsesBackInEveryForm) {
   const auto calendar = test::calendarIn("GMT");
   const auto end = static_cast<std::time_t>(gmtDate(2101, 1, 1)->timeIntervalSince1970());
   NSUInteger count = 0;
-  for (auto day = static_cast<std::time_t>(gmtDate(1900, 1, 1)->timeIntervalSince1970()); day < end; day += 86400) {
+  for (auto day = static_cast<std::time_t>(gmtDate(1900, 1, 1)->timeIntervalSince1970()); day < end;
+       day += 86400) {
     // The calendar's own weeks must not matter.
     calendar->setFirstWeekday(++count / 3 % 7 + 1);
     calendar->setMinimumDaysInFirstWeek(count / 5 % 7 + 1);
@@ -142,8 +143,9 @@ TEST(ISO8601, TheTextsZoneGoesBeforeTheCalendarsAndTheCalendarStaysAsItWas) {
 TEST(ISO8601, ACalendarDateTakesTheZoneThatTheTextNames) {
   const test::ScopedDefaultZone defaultZone("Europe/Berlin");
   Ref<NSTimeZone> zone;
-  EXPECT_EQ(dateWithISO8601DateString<NSCalendarDate>("2009-05-12T10:15+05:30", nullptr, &zone)->description(),
-            "2009-05-12 10:15:00 +0530");
+  EXPECT_EQ(
+      dateWithISO8601DateString<NSCalendarDate>("2009-05-12T10:15+05:30", nullptr, &zone)->description(),
+      "2009-05-12 10:15:00 +0530");
   EXPECT_EQ(dateWithISO8601DateString<NSCalendarDate>("2009-05-12T10:15", nullptr, &zone)->description(),
             "2009-05-12 10:15:00 +0200");
   EXPECT_EQ(zone->secondsFromGMT(), 19800);

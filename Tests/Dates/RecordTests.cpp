@@ -91,11 +91,13 @@ TEST(Records, ATaskSurvivesCopyingAndArchivingButForItsStatus) {
 }
 
 TEST(Records, ADamagedArchiveGivesNilOrASoundRecord) {
-  const auto records = NSArray::array({event("Lunch", may(12, 10, "Europe/Berlin"), false), task("Pay", may(12), true)});
+  const auto records =
+      NSArray::array({event("Lunch", may(12, 10, "Europe/Berlin"), false), task("Pay", may(12), true)});
   for (const auto& record : records) {
     const std::string bytes(NSArchiver::archivedDataWithRootObject(record)->view());
     for (std::size_t position = 0; position < bytes.size(); ++position) {
-      EXPECT_EQ(NSUnarchiver::unarchiveObjectWithData(NSData::dataWithBytes(bytes.substr(0, position))), nullptr);
+      EXPECT_EQ(NSUnarchiver::unarchiveObjectWithData(NSData::dataWithBytes(bytes.substr(0, position))),
+                nullptr);
 
       std::string damaged = bytes;
       damaged[position] = '\xff';

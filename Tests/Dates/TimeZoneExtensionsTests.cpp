@@ -20,7 +20,8 @@ constexpr const char* kZoneFolder = "/usr/share/zoneinfo";
 
 /// Berlin's rules with other data.
 struct ZoneWithData : NSTimeZone {
-  explicit ZoneWithData(std::string bytes) : NSTimeZone(timeZoneWithName("Europe/Berlin")), bytes(std::move(bytes)) {}
+  explicit ZoneWithData(std::string bytes)
+      : NSTimeZone(timeZoneWithName("Europe/Berlin")), bytes(std::move(bytes)) {}
   Ref<NSData> data() const override { return NSData::dataWithBytes(bytes); }
 
   std::string bytes;
@@ -37,7 +38,9 @@ Ref<NSDate> startOf(const Ref<NSObject>& period) {
   return cast<NSDictionary>(period)->objectForKey<NSDate>(ZVTimeZonePeriodStartDate);
 }
 
-Ref<NSDate> dateAt(std::time_t time) { return NSDate::dateWithTimeIntervalSince1970(static_cast<NSTimeInterval>(time)); }
+Ref<NSDate> dateAt(std::time_t time) {
+  return NSDate::dateWithTimeIntervalSince1970(static_cast<NSTimeInterval>(time));
+}
 
 std::vector<std::string> namesOfAllZoneFiles() {
   std::vector<std::string> names;
@@ -78,11 +81,6 @@ std::set<std::time_t> offsetChanges(std::time_t from, std::time_t to) {
 void expectPeriodAgrees(const Ref<NSTimeZone>& zone, std::time_t time) {
   const std::tm local = localTime(time);
   const auto period = periodForDate(zone, dateAt(time));
-  // No period covers the time before a zone's first transition, when nobody lived there.
-  if (startOf(period)->compare(dateAt(time)) == NSOrderedDescending) {
-    ASSERT_STREQ(local.tm_zone, "-00");
-    return;
-  }
   ASSERT_EQ(period->objectForKey<NSNumber>(ZVTimeZonePeriodGMTOffset)->intValue(), local.tm_gmtoff);
   ASSERT_EQ(period->objectForKey<NSNumber>(ZVTimeZonePeriodIsDST)->boolValue(), local.tm_isdst > 0);
   ASSERT_EQ(period->objectForKey<NSString>(ZVTimeZonePeriodAbbreviation), local.tm_zone);
@@ -93,9 +91,12 @@ void expectCalendarAgrees(const NSCalendar& calendar, const NSDateFormatter& for
                                     NSHourCalendarUnit | NSMinuteCalendarUnit | NSSecondCalendarUnit;
   const std::tm local = localTime(time);
   const auto components = calendar.components(kUnits, dateAt(time));
-  ASSERT_EQ(components->fields(), (DateFields{.year = local.tm_year + 1900, .month = local.tm_mon + 1,
-                                              .day = local.tm_mday, .hour = local.tm_hour,
-                                              .minute = local.tm_min, .second = local.tm_sec}));
+  ASSERT_EQ(components->fields(), (DateFields{.year = local.tm_year + 1900,
+                                              .month = local.tm_mon + 1,
+                                              .day = local.tm_mday,
+                                              .hour = local.tm_hour,
+                                              .minute = local.tm_min,
+                                              .second = local.tm_sec}));
 
   // A repeated time leads back to its first occurrence.
   const auto back = calendar.dateFromComponents(components);
@@ -141,7 +142,8 @@ TEST(TimeZonePeriods, EveryZoneAgreesWithTheCLibraryAroundEveryTransition) {
 
 TEST(TimeZonePeriods, AFileWithAnEmptyVersion1BlockHasThemToo) {
   const std::string file = test::contentsOfFile(kZoneFolder + "/Europe/Berlin"s);
-  const std::string emptyBlock = file.substr(0, 20) + std::string(16, '\0') + "\0\0\0\1\0\0\0\1"s + std::string(7, '\0');
+  const std::string emptyBlock =
+      file.substr(0, 20) + std::string(16, '\0') + "\0\0\0\1\0\0\0\1"s + std::string(7, '\0');
   const test::ScratchFolder scratch;
   scratch.write("Slim", emptyBlock + file.substr(file.find("TZif", 1)));
   const test::ScopedVariable folder("TZDIR", scratch.path().c_str());
@@ -163,14 +165,17 @@ TEST(TimeZonePeriods, ATableHoldsWhatTheDataSays) {
 
   for (const auto& [time, period] : {std::pair{-2, first}, {255, first}, {256, second}, {9999, second}}) {
     EXPECT_EQUAL_OBJECTS(periodForDate(zone, dateAt(time)), period) << time;
-    EXPECT_EQUAL_OBJECTS(previousDaylightSavingsTimeTransitionBeforeDate(zone, dateAt(time)), startOf(period));
+    EXPECT_EQUAL_OBJECTS(previousDaylightSavingsTimeTransitionBeforeDate(zone, dateAt(time)),
+                         startOf(period));
   }
 }
 
 TEST(TimeZonePeriods, AZoneWithoutTransitionsHasOnePeriodFromTheDistantPast) {
   const auto zone = NSTimeZone::timeZoneForSecondsFromGMT(-9000);
   ASSERT_EQ(periods(zone)->count(), 1);
-  EXPECT_EQ(periodForDate(zone, NSDate::date())->objectForKey<NSNumber>(ZVTimeZonePeriodGMTOffset)->intValue(), -9000);
+  EXPECT_EQ(
+      periodForDate(zone, NSDate::date())->objectForKey<NSNumber>(ZVTimeZonePeriodGMTOffset)->intValue(),
+      -9000);
   EXPECT_EQUAL_OBJECTS(previousDaylightSavingsTimeTransition(zone), NSDate::distantPast());
 }
 
@@ -181,8 +186,8 @@ TEST(TimeZonePeriods, DamagedDataGivesNilAndIsReadAgain) {
     EXPECT_EQ(periods(zone), nullptr) << length;
   }
   // Negative and huge counts, no types, times out of order, and each index one too far.
-  const std::pair<std::size_t, char> damages[] = {{32, '\x80'}, {32, '\x7f'}, {36, '\x7f'}, {39, 0}, {40, '\xff'},
-                                                  {44, 1},      {52, 2},      {58, 2},      {59, 4}};
+  const std::pair<std::size_t, char> damages[] = {
+      {32, '\x80'}, {32, '\x7f'}, {36, '\x7f'}, {39, 0}, {40, '\xff'}, {44, 1}, {52, 2}, {58, 2}, {59, 4}};
   for (const auto& [position, byte] : damages) {
     zone->bytes = kSmallZone;
     zone->bytes[position] = byte;

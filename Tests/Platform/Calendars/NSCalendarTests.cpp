@@ -10,7 +10,8 @@ namespace {
 using test::calendarIn;
 using test::gmtDate;
 
-constexpr NSCalendarUnit kDayUnits = NSEraCalendarUnit | NSYearCalendarUnit | NSMonthCalendarUnit | NSDayCalendarUnit;
+constexpr NSCalendarUnit kDayUnits =
+    NSEraCalendarUnit | NSYearCalendarUnit | NSMonthCalendarUnit | NSDayCalendarUnit;
 constexpr NSCalendarUnit kTimeUnits = NSHourCalendarUnit | NSMinuteCalendarUnit | NSSecondCalendarUnit;
 
 Ref<NSDate> dateFrom(const Ref<NSCalendar>& calendar, const DateFields& fields) {
@@ -20,12 +21,24 @@ Ref<NSDate> dateFrom(const Ref<NSCalendar>& calendar, const DateFields& fields) 
 TEST(NSCalendar, EveryKindOfCalendarConvertsBothWays) {
   // The year, month and day of 12 May 2009.
   const std::tuple<const char*, NSInteger, NSInteger, NSInteger> cases[] = {
-      {"gregorian", 2009, 5, 12},      {"iso8601", 2009, 5, 12},       {"buddhist", 2552, 5, 12},
-      {"japanese", 21, 5, 12},         {"roc", 98, 5, 12},             {"coptic", 1725, 9, 4},
-      {"ethiopic", 2001, 9, 4},        {"ethiopic-amete-alem", 7501, 9, 4}, {"hebrew", 5769, 9, 18},
-      {"persian", 1388, 2, 22},        {"indian", 1931, 2, 22},        {"chinese", 26, 4, 18},
-      {"dangi", 26, 4, 18},            {"islamic-civil", 1430, 5, 17}, {"islamic-tbla", 1430, 5, 18},
-      {"islamic-umalqura", 1430, 5, 17}, {"islamic", 1430, 5, 17},     {"islamic-rgsa", 1430, 5, 17}};
+      {"gregorian", 2009, 5, 12},
+      {"iso8601", 2009, 5, 12},
+      {"buddhist", 2552, 5, 12},
+      {"japanese", 21, 5, 12},
+      {"roc", 98, 5, 12},
+      {"coptic", 1725, 9, 4},
+      {"ethiopic", 2001, 9, 4},
+      {"ethiopic-amete-alem", 7501, 9, 4},
+      {"hebrew", 5769, 9, 18},
+      {"persian", 1388, 2, 22},
+      {"indian", 1931, 2, 22},
+      {"chinese", 26, 4, 18},
+      {"dangi", 26, 4, 18},
+      {"islamic-civil", 1430, 5, 17},
+      {"islamic-tbla", 1430, 5, 18},
+      {"islamic-umalqura", 1430, 5, 17},
+      {"islamic", 1430, 5, 17},
+      {"islamic-rgsa", 1430, 5, 17}};
   for (const auto& [identifier, year, month, day] : cases) {
     SCOPED_TRACE(identifier);
     const auto calendar = calendarIn("America/Mexico_City", identifier);
@@ -38,7 +51,8 @@ TEST(NSCalendar, EveryKindOfCalendarConvertsBothWays) {
       const auto fields = calendar->components(kDayUnits | kTimeUnits, date);
       EXPECT_EQUAL_OBJECTS(calendar->dateFromComponents(fields), date);
     }
-    const auto later = calendar->dateByAddingComponents(NSDateComponents::components({.year = 2}), gmtDate(2009, 5, 12, 18));
+    const auto later =
+        calendar->dateByAddingComponents(NSDateComponents::components({.year = 2}), gmtDate(2009, 5, 12, 18));
     EXPECT_EQ(calendar->components(kDayUnits, later)->year(), year + 2);
   }
   EXPECT_EQ(NSCalendar::calendarWithIdentifier("martian"), nullptr);
@@ -70,7 +84,8 @@ TEST(NSCalendar, FieldsResolveToADate) {
   const auto gmt = calendarIn("GMT");
   EXPECT_EQUAL_OBJECTS(dateFrom(gmt, {.year = 1582, .month = 10, .day = 10}), gmtDate(1582, 10, 10));
   EXPECT_EQUAL_OBJECTS(dateFrom(gmt, {.era = 0, .year = 45, .month = 3, .day = 15}), gmtDate(-44, 3, 15));
-  for (const double interval : {1e300, std::nan("")}) EXPECT_EQ(gmt->components(kDayUnits, make<NSDate>(interval)), nullptr);
+  for (const double interval : {1e300, std::nan("")})
+    EXPECT_EQ(gmt->components(kDayUnits, make<NSDate>(interval)), nullptr);
 }
 
 TEST(NSCalendar, ComponentsHoldJustTheUnitsAskedFor) {
@@ -96,7 +111,8 @@ TEST(NSCalendar, DaysAreAddedOnTheWallClockAndHoursAsElapsedTime) {
       {gmtDate(2024, 1, 1), {.day = NSInteger{1} << 32}, nullptr},
   };
   for (const auto& [date, amounts, expected] : cases) {
-    EXPECT_EQUAL_OBJECTS(cairo->dateByAddingComponents(NSDateComponents::components(amounts), date), expected);
+    EXPECT_EQUAL_OBJECTS(cairo->dateByAddingComponents(NSDateComponents::components(amounts), date),
+                         expected);
   }
 }
 
@@ -129,7 +145,8 @@ TEST(NSCalendar, ThreadsShareOneCalendar) {
     threads.emplace_back([&calendar, year] {
       const auto date = gmtDate(year, 6, 1);
       for (int i = 0; i < 2000; ++i) {
-        ASSERT_TRUE(date->isEqual(calendar->dateFromComponents(calendar->components(kDayUnits | kTimeUnits, date))));
+        ASSERT_TRUE(
+            date->isEqual(calendar->dateFromComponents(calendar->components(kDayUnits | kTimeUnits, date))));
       }
     });
   }
@@ -138,7 +155,8 @@ TEST(NSCalendar, ThreadsShareOneCalendar) {
 TEST(NSCalendarDate, AnArchivedZoneThatIsUnknownHereLeavesItsOffset) {
   const auto date = test::inZone(gmtDate(2009, 5, 12, 10), "America/St_Johns");
   const auto archive = NSArchiver::archivedDataWithRootObject(date);
-  EXPECT_EQ(cast<NSCalendarDate>(NSUnarchiver::unarchiveObjectWithData(archive))->timeZone(), date->timeZone());
+  EXPECT_EQ(cast<NSCalendarDate>(NSUnarchiver::unarchiveObjectWithData(archive))->timeZone(),
+            date->timeZone());
 
   const test::ScratchFolder empty;
   const test::ScopedVariable folder("TZDIR", empty.path().c_str());

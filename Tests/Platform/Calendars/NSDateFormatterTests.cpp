@@ -66,7 +66,8 @@ TEST(NSDateFormatter, PercentConversionsAreUnderstood) {
       {"'%e' o'clock, 100%% %q %1 %", "'3' o'clock, 100% %q %1 %"},
       {"", ""}};
   for (const auto& [format, text] : cases) EXPECT_EQ(NSDateFormatter(format).stringFromDate(date), text);
-  EXPECT_EQUAL_OBJECTS(NSDateFormatter("%d.%m.%Y at %H").dateFromString("03.05.2009 at 15"), gmtDate(2009, 5, 3, 13));
+  EXPECT_EQUAL_OBJECTS(NSDateFormatter("%d.%m.%Y at %H").dateFromString("03.05.2009 at 15"),
+                       gmtDate(2009, 5, 3, 13));
 }
 
 TEST(NSDateFormatter, TextThatIsNoDateIsRefused) {
@@ -87,7 +88,8 @@ TEST(NSDateFormatter, ThreadsShareOneFormatter) {
   std::vector<std::jthread> threads;
   for (int year = 2000; year < 2004; ++year) {
     threads.emplace_back([&formatter, year] {
-      for (int i = 0; i < 300; ++i) ASSERT_EQ(formatter.stringFromDate(gmtDate(year, 6, 1)), std::to_string(year) + " June");
+      for (int i = 0; i < 300; ++i)
+        ASSERT_EQ(formatter.stringFromDate(gmtDate(year, 6, 1)), std::to_string(year) + " June");
     });
   }
 }
