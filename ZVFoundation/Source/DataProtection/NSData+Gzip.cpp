@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <limits>
 #include <new>
+#include <tuple>
 
 #include "ZVFoundation/Platform/Objects/CHandle.h"
 #include "ZVFoundation/Platform/Objects/NSLog.h"
@@ -28,11 +29,10 @@ constexpr size_t kBestDeflateRatio = 1032;
 using Block = CHandle<Bytef, free>;
 
 void resize(Block& block, size_t size) {
-  Bytef* const old = block.release();
-  block.reset(static_cast<Bytef*>(std::realloc(old, size)));
-  if (block) return;
-  block.reset(old);
-  throw std::bad_alloc();
+  auto* const moved = static_cast<Bytef*>(std::realloc(block.get(), size));
+  if (!moved) throw std::bad_alloc();
+  std::ignore = block.release();
+  block.reset(moved);
 }
 
 /// Calls `step` until the stream ends, and gives all that it put out; nil if it stops short. The
