@@ -9,7 +9,8 @@ RadicaleServer::RadicaleServer() {
   configuration << "[server]\nhosts = " << loopbackHost << ':' << port() << '\n'
                 << "[storage]\nfilesystem_folder = " << _folder / "collections" << '\n'
                 << "[auth]\ntype = htpasswd\nhtpasswd_encryption = plain\ndelay = 0\n"
-                << "htpasswd_filename = " << _folder.write("users", std::string(serverUser) + ":" + serverPassword) << '\n';
+                << "htpasswd_filename = "
+                << _folder.write("users", std::string(serverUser) + ":" + serverPassword) << '\n';
   start(python({"-m", "radicale", "--config", _folder.write("radicale.conf", configuration.str())}));
 }
 
