@@ -1,6 +1,5 @@
 #include "ZVFoundation/Platform/URLLoading/NSURLConnection.h"
 
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -16,8 +15,6 @@ namespace {
 
 /// How many bytes may wait for the delegate before the protocol is held up.
 constexpr size_t kBacklogLimit = size_t{2} << 20;
-/// How often a protocol that is held up makes sure that there still is a run loop to wait for.
-constexpr std::chrono::seconds kRunLoopCheckInterval{1};
 
 /// One delegate call that is still to be made.
 struct Event {
@@ -109,6 +106,20 @@ class NSURLConnection::Loading : public NSObject, public NSURLProtocolClient {
     Ref<NSURLProtocol> protocol;
   };
 
+  /// A turn on the run loop. One that never comes, because the loop's thread has ended, ends the loading.
+  class Delivery : public NSObject {
+   public:
+    explicit Delivery(Ref<Loading> loading) : _loading(std::move(loading)) {}
+    ~Delivery() override {
+      if (_loading) _loading->cancel();
+    }
+
+    void run() { std::exchange(_loading, nullptr)->deliver(); }
+
+   private:
+    Ref<Loading> _loading;
+  };
+
   void run(const Ref<NSURLProtocol>& protocol) {
     try {
       protocol->startLoading();
@@ -147,20 +158,16 @@ class NSURLConnection::Loading : public NSObject, public NSURLProtocolClient {
   void waitForRoom() {
     // A protocol that reports on the delegate's own thread would wait for itself.
     if (_runLoop.lock() == NSRunLoop::currentRunLoop()) return;
-    while (_runLoop.lock()) {
-      std::unique_lock lock(_mutex);
-      if (_hasRoom.wait_for(lock, kRunLoopCheckInterval, [this] { return hasRoom(); })) return;
-    }
-    cancel();
+    std::unique_lock lock(_mutex);
+    _hasRoom.wait(lock, [this] { return hasRoom(); });
   }
 
   /// Half of the backlog, so that the threads do not wake each other for every chunk.
   bool hasRoom() const { return _backlog <= kBacklogLimit / 2; }
 
   void scheduleDelivery() {
-    const auto runLoop = _runLoop.lock();
-    if (!runLoop) return cancel();
-    runLoop->perform([self = Ref<Loading>(this)] { self->deliver(); });
+    const auto delivery = make<Delivery>(this);
+    if (const auto runLoop = _runLoop.lock()) runLoop->perform([delivery] { delivery->run(); });
   }
 
   /// Delivers only what is waiting now, so that a fast server cannot starve the run loop.
