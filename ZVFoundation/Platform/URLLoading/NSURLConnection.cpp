@@ -1,5 +1,6 @@
 #include "ZVFoundation/Platform/URLLoading/NSURLConnection.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -14,7 +15,11 @@ namespace zv {
 namespace {
 
 /// How many bytes may wait for the delegate before the protocol is held up.
-constexpr size_t kBacklogLimit = size_t{2} << 20;
+constexpr size_t kBacklogLimit = size_t{8} << 20;
+/// While data flows, the run loop comes back for it at this pace. Waking it for each chunk would cost
+/// the protocol's thread more than receiving the chunk does.
+constexpr NSTimeInterval kStreamingInterval = 0.001;
+constexpr std::chrono::milliseconds kLongestTurn{10};
 
 /// One delegate call that is still to be made.
 struct Event {
@@ -170,19 +175,29 @@ class NSURLConnection::Loading : public NSObject, public NSURLProtocolClient {
     if (const auto runLoop = _runLoop.lock()) runLoop->perform([delivery] { delivery->run(); });
   }
 
-  /// Delivers only what is waiting now, so that a fast server cannot starve the run loop.
-  void deliver() {
-    try {
-      for (size_t count = waitingCount(); count > 0; --count) deliverNext();
-    } catch (...) {
-      concludeDelivery();
-      throw;
-    }
-    concludeDelivery();
+  void scheduleDeliverySoon() {
+    const auto action = [delivery = make<Delivery>(this)] { delivery->run(); };
+    NSRunLoop::currentRunLoop()->addTimer(NSTimer::timerWithTimeInterval(kStreamingInterval, action));
   }
 
-  size_t waitingCount() {
+  /// Delivers what is waiting now, for a short while, so that the run loop gets to its other work.
+  void deliver() {
+    const size_t count = beginDelivery();
+    if (count == 0) return;
+    const auto deadline = std::chrono::steady_clock::now() + kLongestTurn;
+    try {
+      for (size_t i = 0; i < count && std::chrono::steady_clock::now() < deadline; ++i) deliverNext();
+    } catch (...) {
+      scheduleDeliverySoon();
+      throw;
+    }
+    scheduleDeliverySoon();
+  }
+
+  /// The number of waiting events. With none, the next one has to wake the run loop again.
+  size_t beginDelivery() {
     const std::lock_guard lock(_mutex);
+    _isDeliveryScheduled = !_events.empty();
     return _events.size();
   }
 
@@ -196,14 +211,6 @@ class NSURLConnection::Loading : public NSObject, public NSURLProtocolClient {
     const Parties parties = event.isLast() ? end() : _parties;
     lock.unlock();
     if (parties.delegate) event.tell(*parties.delegate, parties.connection);
-  }
-
-  void concludeDelivery() {
-    std::unique_lock lock(_mutex);
-    _isDeliveryScheduled = !_events.empty();
-    if (!_isDeliveryScheduled) return;
-    lock.unlock();
-    scheduleDelivery();
   }
 
   const Weak<NSRunLoop> _runLoop = NSRunLoop::currentRunLoop();
