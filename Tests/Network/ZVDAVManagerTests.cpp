@@ -45,17 +45,19 @@ void letTimePass(MovableClock& clock, NSTimeInterval seconds) {
 TEST(ZVDAVManager, KeepsCollectionsAndTheirPropertiesOnACalDAVServer) {
   RadicaleServer server;
   const auto calendar = toURL(server.homeURL("work"));
-  const auto plain = toURL(server.homeURL("plain%20one"));
+  const auto second = toURL(server.homeURL("at%20home"));
+  const char* asCalendar = R"(<mkcol xmlns="DAV:"><set><prop><resourcetype>
+      <collection/><calendar xmlns="urn:ietf:params:xml:ns:caldav"/></resourcetype></prop></set></mkcol>)";
   Ref<NSError> error = NSError::errorWithDomain("Stale", 1);
 
   ASSERT_TRUE(dav().makeCalendarAtURL(calendar, R"(<mkcalendar xmlns="urn:ietf:params:xml:ns:caldav"/>)",
                                       serverUser, serverPassword, nullptr, &error));
   EXPECT_FALSE(error);
-  EXPECT_TRUE(dav().createDirectoryAtURL(plain, nameRequest("mkcol", "Plain"), serverUser, serverPassword,
+  EXPECT_TRUE(dav().createDirectoryAtURL(second, asCalendar, serverUser, serverPassword,
                                          nullptr, &error));
   EXPECT_TRUE(dav().setPropertiesAtURL(calendar, nameRequest("propertyupdate", "Büro"), serverUser, serverPassword));
   EXPECT_THAT(listing(server.homeURL()),
-              UnorderedElementsAre(server.homeURL("work/"), server.homeURL("plain%20one/")));
+              UnorderedElementsAre(server.homeURL("work/"), server.homeURL("at%20home/")));
 
   const auto operation = make<ZVDAVPropfindOperation>(
       calendar, R"(<propfind xmlns="DAV:"><prop><displayname/></prop></propfind>)", ZVDAVDepthZero, serverUser,
@@ -156,13 +158,13 @@ TEST(ZVDAVManager, ListsAwkwardNamesSoThatTheyCanBeFetched) {
 TEST(ZVDAVManager, ListsWhatACarelessServerWrites) {
   std::string responses = "<response/>";
   for (const char* href : {"/c%61l", "/", "relative", "mailto:a@b", "https://[::1]:8443/cal/a b", "/cal/#é[5%]%2F",
-                           "/cal/a?v=1", "//elsewhere.invalid/a"}) {
+                           "/cal/a;b?v=1", "//elsewhere.invalid/a"}) {
     responses += "<response><href>" + std::string(href) + "</href></response>";
   }
   ScriptedServer server({Reply::withStatus(207, multistatus(responses)), Reply::withStatus(207, "<open>")});
   EXPECT_THAT(listing(server.url("/cal/")),
               ElementsAre("https://[::1]:8443/cal/a%20b", server.url("/cal/%23%C3%A9%5B5%25%5D%2F"),
-                          server.url("/cal/a?v=1"), server.url("//elsewhere.invalid/a")));
+                          server.url("/cal/a;b?v=1"), server.url("//elsewhere.invalid/a")));
   EXPECT_THAT(listing(server.url("/cal/")), ElementsAre(StartsWith(NSXMLParserErrorDomain)));
 }
 
