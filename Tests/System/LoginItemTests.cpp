@@ -2,6 +2,7 @@
 
 #include "Tests/Support/ChildProcess.h"
 #include "Tests/Support/Testing.h"
+#include "ZVFoundation/Platform/Files/UserFolders.h"
 #include "ZVFoundation/Platform/Formats/NSPropertyListSerialization.h"
 #include "ZVFoundation/Source/System/ZVLoginItemHelper.h"
 
@@ -14,6 +15,14 @@ using ::testing::HasSubstr;
 
 class LoginItems : public ::testing::Test {
  protected:
+  /// The user's configuration is reached as "user" in the scratch folder.
+  LoginItems() {
+    const std::string configuration = userConfigDirectory()->fileSystemRepresentation();
+    fs::create_directories(configuration);
+    fs::create_directory_symlink(configuration, folder / "user");
+  }
+  ~LoginItems() override { fs::remove_all(folder / "user/autostart"); }
+
   /// A program that writes its own path and its arguments into the file "started".
   std::string program(const std::string& name) const {
     const std::string path =
@@ -47,7 +56,6 @@ class LoginItems : public ::testing::Test {
   }
 
   const test::ScratchFolder folder;
-  const test::ScopedVariable user{"XDG_CONFIG_HOME", (folder / "user").c_str()};
   const test::ScopedVariable system{"XDG_CONFIG_DIRS", (folder / "system").c_str()};
 };
 
