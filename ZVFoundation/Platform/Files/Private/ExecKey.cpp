@@ -11,37 +11,18 @@
 namespace zv {
 namespace {
 
-/// An entry cannot hold control characters or stray bytes, a program's name may not hold "=", and
-/// desktops look a program up before they turn "%%" into "%".
+/// An entry cannot hold control characters or stray bytes, and a program's name may not hold "=". The
+/// other characters have escapes, but the desktops that start entries disagree on how to read them.
 bool canBeQuoted(const std::string& argument) {
-  return g_utf8_validate(argument.c_str(), -1, nullptr) && std::ranges::none_of(argument, [](char byte) {
-           return g_ascii_iscntrl(byte) || byte == '%' || byte == '=';
-         });
+  return g_utf8_validate(argument.c_str(), -1, nullptr) &&
+         argument.find_first_of("=%\"`$\\") == std::string::npos &&
+         std::ranges::none_of(argument, [](char byte) { return g_ascii_iscntrl(byte); });
 }
 
 std::string quotedCommand(const std::vector<std::string>& command) {
-  constexpr std::string_view kEscaped = "\"`$\\";
   std::string line;
-  for (const std::string& argument : command) {
-    line += line.empty() ? "\"" : " \"";
-    for (const char byte : argument) {
-      if (kEscaped.find(byte) != std::string_view::npos) line += '\\';
-      line += byte;
-    }
-    line += '"';
-  }
+  for (const std::string& argument : command) line += (line.empty() ? "\"" : " \"") + argument + '"';
   return line;
-}
-
-/// A format from which `printf` makes these bytes.
-std::string octalEscaped(std::string_view bytes) {
-  std::string format;
-  for (const unsigned char byte : bytes) {
-    const bool isPlain = g_ascii_isalnum(byte) || byte == '/' || byte == ' ';
-    format += isPlain ? std::string(1, static_cast<char>(byte))
-                      : NSString::stringWithFormat("\\%03o", byte)->UTF8String();
-  }
-  return format;
 }
 
 /// The same command, spelled in characters that every desktop passes on unchanged.
@@ -51,7 +32,9 @@ std::vector<std::string> throughShell(const std::vector<std::string>& command) {
     script += ' ';
     script += CHandle<char, g_free>(g_shell_quote(argument.c_str())).get();
   }
-  return {"/bin/sh", "-c", "eval \"$(printf '" + octalEscaped(script) + "')\""};
+  const CHandle<char, g_free> encoded(
+      g_base64_encode(reinterpret_cast<const guchar*>(script.data()), script.size()));
+  return {"/bin/sh", "-c", std::string("echo ") + encoded.get() + " | base64 -d | /bin/sh"};
 }
 
 /// Passes over the "env NAME=value" with which many entries begin.
