@@ -21,9 +21,9 @@
 namespace zv {
 namespace {
 
-constexpr size_t mebibyte = 1 << 20;
-constexpr size_t gibibyte = 1 << 30;
-constexpr int gzipWindowBits = MAX_WBITS + 16;
+constexpr size_t kMebibyte = 1 << 20;
+constexpr size_t kGibibyte = 1 << 30;
+constexpr int kGzipWindowBits = MAX_WBITS + 16;
 
 using Block = CHandle<uint8_t, free>;
 
@@ -52,7 +52,7 @@ Ref<NSData> calendarText(size_t length) {
 }
 
 const Ref<NSData>& plaintext() {
-  static const Ref<NSData> data = calendarText(64 * mebibyte);
+  static const Ref<NSData> data = calendarText(64 * kMebibyte);
   return data;
 }
 
@@ -79,7 +79,7 @@ const bench::Ratio keyEncryption("Data protection: AES256EncryptWithKey 64 MiB /
 struct Corpus {
   Corpus() { check(ZVDeflator::runWithInputPath(plainPath, packedPath)); }
 
-  Ref<NSData> plain = calendarText(16 * mebibyte);
+  Ref<NSData> plain = calendarText(16 * kMebibyte);
   Ref<NSData> gzipped = gzipDeflate(plain);
   test::ScratchFolder folder;
   std::string plainPath = folder.write("plain", plain->view());
@@ -113,7 +113,7 @@ struct BareStream : z_stream {
 
 /// One call, into a new buffer that is known to be large enough.
 bool gzipWithBareZlib(bool deflates, const Ref<NSData>& input) {
-  BareStream stream(deflates, gzipWindowBits);
+  BareStream stream(deflates, kGzipWindowBits);
   stream.next_in = input->bytes();
   stream.avail_in = static_cast<uInt>(input->length());
   const size_t room = corpus().plain->length();
@@ -121,19 +121,19 @@ bool gzipWithBareZlib(bool deflates, const Ref<NSData>& input) {
 }
 
 bool streamWithBareZlib(bool deflates, const std::string& inputPath) {
-  constexpr size_t chunkSize = 256 * 1024;
+  constexpr size_t kChunkSize = 256 * 1024;
   const FileDescriptor input = FileDescriptor::open(inputPath, O_RDONLY);
   const FileDescriptor output = FileDescriptor::open(corpus().outputPath, O_WRONLY | O_CREAT | O_TRUNC);
-  const Block chunk = newBlock(chunkSize), block = newBlock(chunkSize);
+  const Block chunk = newBlock(kChunkSize), block = newBlock(kChunkSize);
   BareStream stream(deflates, MAX_WBITS);
   int status = Z_OK;
   while (status == Z_OK) {
     if (stream.avail_in == 0) {
       stream.next_in = chunk.get();
-      stream.avail_in = static_cast<uInt>(input.read(chunk.get(), chunkSize).value());
+      stream.avail_in = static_cast<uInt>(input.read(chunk.get(), kChunkSize).value());
     }
-    status = stream.run(block.get(), chunkSize, stream.avail_in == 0);
-    check(write(output.get(), block.get(), chunkSize - stream.avail_out) >= 0);
+    status = stream.run(block.get(), kChunkSize, stream.avail_in == 0);
+    check(write(output.get(), block.get(), kChunkSize - stream.avail_out) >= 0);
   }
   return status == Z_STREAM_END && fsync(output.get()) == 0;
 }
@@ -146,20 +146,22 @@ const bench::Ratio gzipInflation("Data protection: gzipInflate 16 MiB / bare zli
                                  repeat([] { return gzipInflate(corpus().gzipped); }),
                                  repeat([] { return gzipWithBareZlib(false, corpus().gzipped); }));
 
-const bench::Ratio fileDeflation(
-    "Data protection: ZVDeflator 16 MiB / bare zlib", 1.1,
-    repeat([] { return ZVDeflator::runWithInputPath(corpus().plainPath, corpus().outputPath); }),
-    repeat([] { return streamWithBareZlib(true, corpus().plainPath); }));
+const bench::Ratio fileDeflation("Data protection: ZVDeflator 16 MiB / bare zlib", 1.1, repeat([] {
+                                   return ZVDeflator::runWithInputPath(corpus().plainPath,
+                                                                       corpus().outputPath);
+                                 }),
+                                 repeat([] { return streamWithBareZlib(true, corpus().plainPath); }));
 
-const bench::Ratio fileInflation(
-    "Data protection: ZVInflator 16 MiB / bare zlib", 1.1,
-    repeat([] { return ZVInflator::runWithInputPath(corpus().packedPath, corpus().outputPath); }),
-    repeat([] { return streamWithBareZlib(false, corpus().packedPath); }));
+const bench::Ratio fileInflation("Data protection: ZVInflator 16 MiB / bare zlib", 1.1, repeat([] {
+                                   return ZVInflator::runWithInputPath(corpus().packedPath,
+                                                                       corpus().outputPath);
+                                 }),
+                                 repeat([] { return streamWithBareZlib(false, corpus().packedPath); }));
 
 /// A file of zeros that takes no room on the disk.
 std::string hugeFile(const test::ScratchFolder& folder) {
   std::string path = folder.write("huge");
-  std::filesystem::resize_file(path, gibibyte);
+  std::filesystem::resize_file(path, kGibibyte);
   return path;
 }
 
@@ -178,7 +180,7 @@ const bench::Figure inflatorMemory("Data protection: ZVInflator 1 GiB, added mem
 /// Inflates 1 GiB of zeros in all, as `Count` streams.
 template <size_t Count>
 bool inflateZeros() {
-  constexpr size_t length = gibibyte / Count;
+  constexpr size_t length = kGibibyte / Count;
   static const Ref<NSData> zeros = gzipDeflate(NSData::dataWithBytesNoCopy(calloc(length, 1), length));
   for (size_t i = 0; i < Count; ++i) check(gzipInflate(zeros)->length() == length);
   return true;

@@ -17,8 +17,8 @@ namespace {
 using namespace test;
 namespace fs = std::filesystem;
 
-constexpr size_t chunkSize = 262'144;
-const std::string dataError = "ZlibError -3";
+constexpr size_t kChunkSize = 262'144;
+const std::string kDataError = "ZlibError -3";
 
 std::string posixError(int code) { return "NSPOSIXErrorDomain " + std::to_string(code); }
 
@@ -53,12 +53,14 @@ class Compressors : public testing::Test {
 };
 
 TEST_F(Compressors, AgreeWithZlibAcrossChunkBoundaries) {
-  for (const std::string& content : {noise(1), digits(chunkSize - 1), digits(chunkSize), digits(chunkSize + 1),
-                                     noise(2 * chunkSize), std::string(4 * chunkSize, 'a'), std::string("short again")}) {
+  for (const std::string& content :
+       {noise(1), digits(kChunkSize - 1), digits(kChunkSize), digits(kChunkSize + 1), noise(2 * kChunkSize),
+        std::string(4 * kChunkSize, 'a'), std::string("short again")}) {
     SCOPED_TRACE(content.size());
     ASSERT_TRUE(ZVDeflator::runWithInputPath(folder.write("plain", content), output));
     EXPECT_TRUE(contentsOfFile(output) == compressedByZlib(content));
-    ASSERT_TRUE(ZVInflator::runWithInputPath(folder.write("packed", compressedByZlib(content) + "trailing"), output));
+    ASSERT_TRUE(
+        ZVInflator::runWithInputPath(folder.write("packed", compressedByZlib(content) + "trailing"), output));
     EXPECT_TRUE(contentsOfFile(output) == content);
   }
 }
@@ -79,22 +81,23 @@ TEST_F(Compressors, LevelIsClampedWithAWarning) {
     EXPECT_EQ(log.entries(), std::vector(level == clamped ? 0 : 1, warning));
   }
   ASSERT_TRUE(ZVDeflator::runWithInputPath(input, output, 1));
-  EXPECT_TRUE(contentsOfFile(output) == compressedByZlib(content, 1)) << "a literal was not taken for a level";
+  EXPECT_TRUE(contentsOfFile(output) == compressedByZlib(content, 1))
+      << "a literal was not taken for a level";
 }
 
 TEST_F(Compressors, UnsoundInputIsADataError) {
-  const std::string content = noise(2 * chunkSize);
+  const std::string content = noise(2 * kChunkSize);
   const std::string packed = compressedByZlib(content);
   const std::string needsDictionary = "\x78\xBB\x01\x02\x03\x04rest";
   const std::string truncated = packed.substr(0, packed.size() - 1);
   for (const std::string& input : {std::string(), outputOf({"gzip"}, "text"), needsDictionary,
                                    truncated + static_cast<char>(~packed.back()), truncated}) {
-    EXPECT_EQ(outcomeOf<ZVInflator>(folder.write("input", input), output), dataError) << input.size();
+    EXPECT_EQ(outcomeOf<ZVInflator>(folder.write("input", input), output), kDataError) << input.size();
   }
   EXPECT_TRUE(contentsOfFile(output) == content) << "what came before the fault should stay";
   EXPECT_FALSE(ZVInflator::runWithInputPath(folder / "input", output));
 
-  EXPECT_EQ(outcomeOf<ZVDeflator>(folder.write("empty"), output), dataError);
+  EXPECT_EQ(outcomeOf<ZVDeflator>(folder.write("empty"), output), kDataError);
   EXPECT_EQ(fs::file_size(output), 0u);
 }
 
@@ -105,8 +108,8 @@ TEST_F(Compressors, FileFailuresAreReportedAndDestroyNothing) {
   fs::create_symlink(file, folder / "soft");
   const struct {
     std::string input, output, outcome;
-  } cases[] = {{folder / "missing", file, dataError},
-               {folder.path(), file, dataError},
+  } cases[] = {{folder / "missing", file, kDataError},
+               {folder.path(), file, kDataError},
                {file, file, posixError(EINVAL)},
                {file, folder / "hard", posixError(EINVAL)},
                {folder / "soft", file, posixError(EINVAL)},
@@ -126,7 +129,7 @@ TEST_F(Compressors, FileFailuresAreReportedAndDestroyNothing) {
 TEST_F(Compressors, DeflatorReadsAPipeToItsEnd) {
   const std::string pipe = folder / "pipe";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  const std::string content = digits(2 * chunkSize);
+  const std::string content = digits(2 * kChunkSize);
   const std::jthread writer([&] { std::ofstream(pipe) << content; });
   EXPECT_EQ(outcomeOf<ZVDeflator>(pipe, output), "done");
   EXPECT_TRUE(contentsOfFile(output) == compressedByZlib(content));
@@ -145,9 +148,9 @@ TEST_F(Compressors, RunTheRunLoopOnlyWhenAsked) {
 }
 
 TEST_F(Compressors, InputThatIsCutDuringTheRunIsADataError) {
-  const std::string input = folder.write("input", noise(2 * chunkSize));
+  const std::string input = folder.write("input", noise(2 * kChunkSize));
   NSRunLoop::currentRunLoop()->perform([&] { fs::resize_file(input, 0); });
-  EXPECT_EQ(outcomeOf<ZVDeflator>(input, output, true), dataError);
+  EXPECT_EQ(outcomeOf<ZVDeflator>(input, output, true), kDataError);
 }
 
 TEST_F(Compressors, MisuseRaises) {

@@ -1,5 +1,3 @@
-#include "ZVFoundation/Source/DataProtection/CryptographicWrappers.h"
-
 #include <openssl/core_names.h>
 #include <openssl/err.h>
 #include <openssl/evp.h>
@@ -9,6 +7,7 @@
 
 #include "Tests/DataProtection/Samples.h"
 #include "ZVFoundation/Platform/Objects/CHandle.h"
+#include "ZVFoundation/Source/DataProtection/CryptographicWrappers.h"
 
 namespace zv {
 namespace {
@@ -128,8 +127,10 @@ TEST_F(Wrappers, UnfitKeysAndAlgorithmsAreRefused) {
   }
   EXPECT_EQ(cdsaDigest(provider, CSSM_ALGORITHM_AES, &message, &output), CSSM_ERROR_UNKNOWN_ALGORITHM);
   EXPECT_EQ(cdsaDeriveKey(provider, "", 0, CSSM_ALGORITHM_AES, 130, newKey()), CSSM_ERROR_INVALID_KEY_SIZE);
-  EXPECT_EQ(cdsaDeriveKey(provider, nullptr, 4, CSSM_ALGORITHM_AES, 128, newKey()), CSSM_ERROR_INVALID_POINTER);
-  EXPECT_EQ(cdsaGenerateKeyPair(provider, CSSM_ALGORITHM_AES, 1024, newKey(), newKey()), CSSM_ERROR_UNKNOWN_ALGORITHM);
+  EXPECT_EQ(cdsaDeriveKey(provider, nullptr, 4, CSSM_ALGORITHM_AES, 128, newKey()),
+            CSSM_ERROR_INVALID_POINTER);
+  EXPECT_EQ(cdsaGenerateKeyPair(provider, CSSM_ALGORITHM_AES, 1024, newKey(), newKey()),
+            CSSM_ERROR_UNKNOWN_ALGORITHM);
   for (const CSSMAlgorithm algorithm : {CSSM_ALGORITHM_RSA, CSSM_ALGORITHM_DSA}) {
     EXPECT_EQ(cdsaGenerateKeyPair(provider, algorithm, 64, newKey(), newKey()), CSSM_ERROR_INVALID_KEY_SIZE);
   }
@@ -137,8 +138,9 @@ TEST_F(Wrappers, UnfitKeysAndAlgorithmsAreRefused) {
 
 TEST_F(Wrappers, DigestsMatchTheOpenSSLCommand) {
   const std::pair<CSSMAlgorithm, const char*> cases[] = {
-      {CSSM_ALGORITHM_MD5, "md5"},       {CSSM_ALGORITHM_SHA1, "sha1"},     {CSSM_ALGORITHM_SHA224, "sha224"},
-      {CSSM_ALGORITHM_SHA256, "sha256"}, {CSSM_ALGORITHM_SHA384, "sha384"}, {CSSM_ALGORITHM_SHA512, "sha512"}};
+      {CSSM_ALGORITHM_MD5, "md5"},       {CSSM_ALGORITHM_SHA1, "sha1"},
+      {CSSM_ALGORITHM_SHA224, "sha224"}, {CSSM_ALGORITHM_SHA256, "sha256"},
+      {CSSM_ALGORITHM_SHA384, "sha384"}, {CSSM_ALGORITHM_SHA512, "sha512"}};
   for (const auto& [algorithm, name] : cases) {
     SCOPED_TRACE(name);
     const std::string expected = outputOf({"openssl", name, "-binary"}, message.text);
@@ -179,7 +181,8 @@ TEST_F(Wrappers, SignaturesPassToAndFromTheOpenSSLCommand) {
     EXPECT_EQ(cdsaStagedSign(context, &tail, &output), CSSM_OK);
     folder.write("staged", take(output));
     for (const char* name : {"whole", "staged"}) {
-      EXPECT_EQ(outputOf({"openssl", digest, "-verify", folder / "public", "-signature", folder / name}, message.text),
+      EXPECT_EQ(outputOf({"openssl", digest, "-verify", folder / "public", "-signature", folder / name},
+                         message.text),
                 "Verified OK\n");
     }
 
@@ -192,14 +195,16 @@ TEST_F(Wrappers, SignaturesPassToAndFromTheOpenSSLCommand) {
     for (const Input* last : {&tail, &empty}) {
       ASSERT_EQ(cdsaStagedSignVerifyInit(provider, publicKey, algorithm, CDSA_VERIFY, &context), CSSM_OK);
       EXPECT_EQ(cdsaStagedVerify(context, &head, nullptr), CSSM_OK);
-      EXPECT_EQ(cdsaStagedVerify(context, last, &signature), last == &tail ? CSSM_OK : CSSM_ERROR_VERIFY_FAILED);
+      EXPECT_EQ(cdsaStagedVerify(context, last, &signature),
+                last == &tail ? CSSM_OK : CSSM_ERROR_VERIFY_FAILED);
     }
   }
 }
 
 TEST_F(Wrappers, RSACiphertextPassesToAndFromTheOpenSSLCommand) {
   const auto [publicKey, privateKey] = generatedPair(CSSM_ALGORITHM_RSA);
-  const std::vector<std::string> decryption = {"openssl", "pkeyutl", "-decrypt", "-inkey", folder / "private"};
+  const std::vector<std::string> decryption = {"openssl", "pkeyutl", "-decrypt", "-inkey",
+                                               folder / "private"};
   EXPECT_EQ(cdsaEncrypt(provider, publicKey, &message, &output), CSSM_OK);
   EXPECT_EQ(outputOf(decryption, take(output)), message.text);
   EXPECT_EQ(outputOf(decryption, inStages(publicKey, CDSA_ENCRYPT, message.text, 5)), message.text);
@@ -223,7 +228,8 @@ TEST_F(Wrappers, EachHalfOfAPairServesItsOwnOperationsOnly) {
   EXPECT_EQ(cdsaEncrypt(provider, privateKey, &message, &output), CSSM_ERROR_KEY_USAGE);
   EXPECT_EQ(cdsaDecrypt(provider, publicKey, &message, &output), CSSM_ERROR_KEY_USAGE);
   EXPECT_EQ(cdsaSign(provider, publicKey, algorithm, &message, &output), CSSM_ERROR_KEY_USAGE);
-  EXPECT_EQ(cdsaSign(provider, privateKey, CSSM_ALGORITHM_SHA1_WITH_DSA, &message, &output), CSSM_ERROR_INVALID_KEY);
+  EXPECT_EQ(cdsaSign(provider, privateKey, CSSM_ALGORITHM_SHA1_WITH_DSA, &message, &output),
+            CSSM_ERROR_INVALID_KEY);
 
   CSSMKey damaged = *privateKey;
   damaged.data.length /= 2;
@@ -238,10 +244,12 @@ TEST_F(Wrappers, EachHalfOfAPairServesItsOwnOperationsOnly) {
 std::string powerInGroup(const Input& parameters, const std::string& base, const std::string& exponent) {
   using Number = CHandle<BIGNUM, BN_free>;
   const auto number = [](const std::string& bytes) {
-    return Number(BN_bin2bn(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()), nullptr));
+    return Number(
+        BN_bin2bn(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<int>(bytes.size()), nullptr));
   };
   const uint8_t* encoded = parameters.bytes;
-  const CHandle<EVP_PKEY, EVP_PKEY_free> group(d2i_KeyParams(EVP_PKEY_DH, nullptr, &encoded, std::ssize(parameters.text)));
+  const CHandle<EVP_PKEY, EVP_PKEY_free> group(
+      d2i_KeyParams(EVP_PKEY_DH, nullptr, &encoded, std::ssize(parameters.text)));
   const Number prime = number(""), power = number("");
   BIGNUM* primeSlot = prime.get();
   EXPECT_TRUE(EVP_PKEY_get_bn_param(group.get(), OSSL_PKEY_PARAM_FFC_P, &primeSlot));
@@ -298,7 +306,8 @@ TEST_F(DiffieHellman, SecretMatchesPlainArithmeticAlsoWhenItBeginsWithZero) {
 TEST_F(DiffieHellman, RefusesUnsoundArguments) {
   EXPECT_EQ(cdsaDhGenerateKeyPair(provider, newKey(), newKey(), 512, nullptr, nullptr), 0x80010004);
   EXPECT_EQ(cdsaDhGenerateKeyPair(provider, newKey(), newKey(), 512, &*parameters, &output), 0x80010004);
-  EXPECT_EQ(cdsaDhGenerateKeyPair(provider, newKey(), newKey(), 512, &message, nullptr), CSSM_ERROR_INVALID_PARAMETERS);
+  EXPECT_EQ(cdsaDhGenerateKeyPair(provider, newKey(), newKey(), 512, &message, nullptr),
+            CSSM_ERROR_INVALID_PARAMETERS);
   for (const std::string& peer : {std::string(), std::string("\1"), std::string(64, '\xFF'), noise(65)}) {
     EXPECT_EQ(exchange(privateKey, peer, newKey()), CSSM_ERROR_INVALID_KEY) << peer.size();
   }

@@ -23,8 +23,9 @@ TEST(PasswordEncryption, MatchesTheOpenSSLCommand) {
     for (const bool useMaxKeySize : {false, true}) {
       SCOPED_TRACE(testing::Message() << length << " bytes, long key: " << useMaxKeySize);
       const std::string plaintext = noise(length);
-      const Ref<NSData> blob = dataOf(referenceCiphertext(useMaxKeySize ? "aes-256-cbc" : "aes-128-cbc",
-                                                          referenceKey(password, useMaxKeySize ? 32 : 16), plaintext));
+      const Ref<NSData> blob =
+          dataOf(referenceCiphertext(useMaxKeySize ? "aes-256-cbc" : "aes-128-cbc",
+                                     referenceKey(password, useMaxKeySize ? 32 : 16), plaintext));
       EXPECT_EQUAL_OBJECTS(encrypt(dataOf(plaintext), password, useMaxKeySize), blob);
       EXPECT_EQUAL_OBJECTS(decrypt(blob, password, useMaxKeySize), dataOf(plaintext));
     }
@@ -65,7 +66,8 @@ TEST(EncryptedFiles, HoldOneBlobMadeWithTheShortKey) {
   for (const bool atomically : {false, true}) {
     const std::string content = noise(atomically ? 20 : 50);
     ASSERT_TRUE(writeToFileEncrypted(dataOf(content), folder / "data", atomically, "tide"));
-    EXPECT_EQ(contentsOfFile(folder / "data"), referenceCiphertext("aes-128-cbc", referenceKey("tide", 16), content));
+    EXPECT_EQ(contentsOfFile(folder / "data"),
+              referenceCiphertext("aes-128-cbc", referenceKey("tide", 16), content));
     EXPECT_EQUAL_OBJECTS(dataWithContentsOfEncryptedFile(folder / "data", "tide"), dataOf(content));
   }
   EXPECT_FALSE(writeToFileEncrypted(dataOf("x"), folder / "missing/data", true, "tide"));
@@ -104,7 +106,8 @@ TEST(EncryptedFiles, AreLeftAloneWhenTheContentCannotBeConverted) {
   const std::string path = folder.write("file", "precious");
   EXPECT_FALSE(writeToFileEncrypted("café", path, false, NSASCIIStringEncoding, "tide"));
   EXPECT_FALSE(writeToFileEncrypted(NSArray::array({NSNull::null()}), path, false, "tide"));
-  EXPECT_FALSE(writeToFileEncrypted(NSDictionary::dictionary({{"key", NSNull::null()}}), path, false, "tide"));
+  EXPECT_FALSE(
+      writeToFileEncrypted(NSDictionary::dictionary({{"key", NSNull::null()}}), path, false, "tide"));
   EXPECT_EQ(contentsOfFile(path), "precious");
 }
 

@@ -9,8 +9,8 @@ namespace {
 using namespace test;
 
 TEST(Gzip, PassesToAndFromTheGzipCommand) {
-  // The longer ones outgrow the first buffer, in one direction or the other, or fill it exactly.
-  for (const std::string& content : {std::string("x"), std::string(16'384, 'a'), std::string(3'000'000, '\0'), noise(200'000)}) {
+  for (const std::string& content :
+       {std::string("x"), std::string(16'384, 'a'), std::string(3'000'000, '\0'), noise(200'000)}) {
     SCOPED_TRACE(content.size());
     EXPECT_TRUE(outputOf({"gzip", "-d"}, std::string(gzipDeflate(dataOf(content))->view())) == content);
     EXPECT_TRUE(gzipInflate(dataOf(outputOf({"gzip"}, content)))->view() == content);
@@ -29,11 +29,13 @@ TEST(Gzip, GivesEmptyDataBackAsItIs) {
 }
 
 TEST(Gzip, ReadsTheFirstStreamOfEitherFormat) {
-  Bytef zlibData[64];
+  // Neither input ends in the length of this content, so the buffer has to grow.
+  const std::string first(100'000, 'a');
+  Bytef zlibData[1000];
   uLongf length = sizeof zlibData;
-  ASSERT_EQ(compress(zlibData, &length, reinterpret_cast<const Bytef*>("first"), 5), Z_OK);
-  EXPECT_EQUAL_OBJECTS(gzipInflate(NSData::dataWithBytes(zlibData, length)), dataOf("first"));
-  EXPECT_EQUAL_OBJECTS(gzipInflate(dataOf(outputOf({"gzip"}, "first") + outputOf({"gzip"}, "second"))), dataOf("first"));
+  ASSERT_EQ(compress(zlibData, &length, reinterpret_cast<const Bytef*>(first.data()), first.size()), Z_OK);
+  EXPECT_TRUE(gzipInflate(NSData::dataWithBytes(zlibData, length))->view() == first);
+  EXPECT_TRUE(gzipInflate(dataOf(outputOf({"gzip"}, first) + outputOf({"gzip"}, "second")))->view() == first);
 }
 
 TEST(Gzip, RefusesDamagedData) {
@@ -47,11 +49,12 @@ TEST(Gzip, RefusesDamagedData) {
 }
 
 TEST(Gzip, TakesDataUpToTheLastByteBeforeFourGibibytes) {
-  // Only the first page is ever touched.
+  // Only the first and the last page are ever touched.
   const auto streamFilledUpTo = [](size_t length) {
     auto* block = static_cast<char*>(malloc(length));
     const Ref<NSData> stream = gzipDeflate(dataOf("text"));
     stream->view().copy(block, stream->length());
+    std::fill_n(block + length - 4, 4, 0);
     return NSData::dataWithBytesNoCopy(block, length);
   };
   const CapturedLog log;
@@ -60,9 +63,9 @@ TEST(Gzip, TakesDataUpToTheLastByteBeforeFourGibibytes) {
   const Ref<NSData> tooLong = streamFilledUpTo(0x1'0000'0000);
   EXPECT_EQ(gzipInflate(tooLong), nullptr);
   EXPECT_EQ(gzipDeflate(tooLong), nullptr);
-  EXPECT_EQ(log.entries(),
-            (std::vector<std::string>{"Warning: -gzipInflate only works with data chunks smaller than 4 GB.",
-                                      "Warning: -gzipDeflate only works with data chunks smaller than 4 GB."}));
+  EXPECT_EQ(log.entries(), (std::vector<std::string>{
+                               "Warning: -gzipInflate only works with data chunks smaller than 4 GB.",
+                               "Warning: -gzipDeflate only works with data chunks smaller than 4 GB."}));
 }
 
 }  // namespace

@@ -31,8 +31,8 @@ inline std::string outputOf(const std::vector<std::string>& arguments, const std
 /// The key that the `openssl` command derives with the parameters of the file format.
 inline std::string referenceKey(std::string_view password, size_t length) {
   return outputOf({"openssl", "kdf", "-binary", "-keylen", std::to_string(length), "-kdfopt", "digest:SHA1",
-                   "-kdfopt", "hexpass:" + hexOf(password), "-kdfopt", "salt:Kelpmint", "-kdfopt", "iter:1000",
-                   "PBKDF2"});
+                   "-kdfopt", "hexpass:" + hexOf(password), "-kdfopt", "salt:Kelpmint", "-kdfopt",
+                   "iter:1000", "PBKDF2"});
 }
 
 /// What the `openssl` command makes of `plaintext`, with a vector of zeros.

@@ -1,11 +1,10 @@
-#include "ZVFoundation/Source/DataProtection/WholeFiles.h"
-
 #include <sys/resource.h>
 
 #include <csignal>
 #include <filesystem>
 
 #include "Tests/DataProtection/Samples.h"
+#include "ZVFoundation/Source/DataProtection/WholeFiles.h"
 
 extern "C" int digestFileInPlainC(const char* inputPath, const char* outputPath);
 

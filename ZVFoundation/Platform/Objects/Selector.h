@@ -2,6 +2,7 @@
 
 #include <any>
 #include <array>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -30,7 +31,7 @@ template <class T>
 auto erase(const T& value) {
   if constexpr (std::is_convertible_v<const T&, Ref<NSObject>>) {
     return Ref<NSObject>(value);
-  } else if constexpr (std::is_integral_v<T> && sizeof(value) == sizeof(NSInteger)) {
+  } else if constexpr (std::same_as<T, long long> || std::same_as<T, unsigned long long>) {
     return static_cast<std::conditional_t<std::is_signed_v<T>, NSInteger, NSUInteger>>(value);
   } else {
     return value;
@@ -104,8 +105,8 @@ class MemberMethod final : public Method {
   template <std::size_t... Index>
   std::any callWith(Class& target, [[maybe_unused]] std::span<const std::any> arguments,
                     std::index_sequence<Index...>) const {
-    const auto send = [&] {
-      return (target.*_pointer)(restore<std::decay_t<Parameters>>(arguments[Index])...);
+    const auto send = [&, member = _pointer] {
+      return std::invoke(member, target, restore<std::decay_t<Parameters>>(arguments[Index])...);
     };
     if constexpr (std::is_void_v<Result>) {
       send();

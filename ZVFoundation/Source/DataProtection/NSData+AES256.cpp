@@ -7,14 +7,14 @@
 namespace zv {
 namespace {
 
-constexpr size_t keyLength = 32;
+constexpr size_t kKeyLength = 32;
 
 Ref<NSData> transformed(const Ref<NSData>& data, CCOperation operation, const Ref<NSString>& key) {
   NSParameterAssert(key, "key != nil");
-  char text[keyLength + 1] = {};
+  char text[kKeyLength + 1] = {};
   Ref<NSData> result;
   if (data && key->getCString(text)) {
-    result = CCCrypt(operation, {reinterpret_cast<const std::uint8_t*>(text), keyLength}, *data);
+    result = CCCrypt(operation, {reinterpret_cast<const std::uint8_t*>(text), kKeyLength}, *data);
   }
   explicit_bzero(text, sizeof text);
   return result;

@@ -7,7 +7,7 @@
 namespace zv {
 namespace {
 
-constexpr NSTimeInterval runLoopTurn = 0.01;
+constexpr NSTimeInterval kRunLoopTurn = 0.01;
 
 }  // namespace
 
@@ -23,7 +23,7 @@ bool ZVCompressor::run(Ref<NSError>*) {
 
 void ZVCompressor::serveRunLoop() const {
   if (_runRunLoop)
-    NSRunLoop::currentRunLoop()->runUntilDate(NSDate::dateWithTimeIntervalSinceNow(runLoopTurn));
+    NSRunLoop::currentRunLoop()->runUntilDate(NSDate::dateWithTimeIntervalSinceNow(kRunLoopTurn));
 }
 
 }  // namespace zv

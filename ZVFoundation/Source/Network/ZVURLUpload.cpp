@@ -85,7 +85,7 @@ Ref<NSString> ZVURLUpload::entityTagOfUploadedFile() const {
 
 template <class... Parameters, class... Arguments>
 void ZVURLUpload::tellDelegate(void (ZVURLUploadDelegate::*method)(const Ref<ZVURLUpload>&, Parameters...),
-                               Arguments... arguments) {
+                               const Arguments&... arguments) {
   if (!_hasDelegate) return;
   performOnMainThread([upload = Ref<ZVURLUpload>(this), method, arguments...] {
     if (const auto delegate = upload->_nonretainedDelegate.lock()) (*delegate.*method)(upload, arguments...);

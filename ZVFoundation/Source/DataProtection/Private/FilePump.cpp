@@ -12,8 +12,8 @@
 namespace zv {
 namespace {
 
-constexpr uInt chunkSize = 256 * 1024;
-constexpr mode_t outputMode = 0644;
+constexpr uInt kChunkSize = 256 * 1024;
+constexpr mode_t kOutputMode = 0644;
 
 bool isFileAtPath(const struct stat& file, const Ref<NSString>& path) {
   struct stat other{};
@@ -26,8 +26,8 @@ bool isFileAtPath(const struct stat& file, const Ref<NSString>& path) {
 FilePump::FilePump(z_stream& stream, Ref<NSError>* error)
     : _stream(stream),
       _error(error),
-      _chunk(new(std::nothrow) Bytef[chunkSize]),
-      _block(new(std::nothrow) Bytef[chunkSize]) {}
+      _chunk(new(std::nothrow) Bytef[kChunkSize]),
+      _block(new(std::nothrow) Bytef[kChunkSize]) {}
 
 bool FilePump::open(const Ref<NSString>& inputPath, const Ref<NSString>& outputPath) {
   if (!_chunk || !_block) return check(Z_MEM_ERROR);
@@ -39,7 +39,7 @@ bool FilePump::open(const Ref<NSString>& inputPath, const Ref<NSString>& outputP
     _knowsInputLength = S_ISREG(status.st_mode) && status.st_size > 0;
   }
   // When both files are at fault, it is the output that is reported.
-  _output = FileDescriptor::open(outputPath, O_WRONLY | O_CREAT | (_input ? O_TRUNC : 0), outputMode);
+  _output = FileDescriptor::open(outputPath, O_WRONLY | O_CREAT | (_input ? O_TRUNC : 0), kOutputMode);
   if (!_output) return failWithErrno(_error);
   return _input || check(Z_DATA_ERROR);
 }
@@ -52,7 +52,7 @@ bool FilePump::check(int status) {
 }
 
 bool FilePump::readChunk() {
-  const auto count = _input->fileDescriptor().read(_chunk.get(), chunkSize);
+  const auto count = _input->fileDescriptor().read(_chunk.get(), kChunkSize);
   if (!count) return failWithErrno(_error);
   _stream.next_in = _chunk.get();
   _stream.avail_in = static_cast<uInt>(*count);
@@ -60,17 +60,17 @@ bool FilePump::readChunk() {
 }
 
 bool FilePump::isLastChunk() const {
-  return _stream.avail_in < chunkSize || (_knowsInputLength && isAtEnd(_input));
+  return _stream.avail_in < kChunkSize || (_knowsInputLength && isAtEnd(_input));
 }
 
 bool FilePump::processChunk(int (*codec)(z_stream*, int flush), int flush) {
   do {
     _stream.next_out = _block.get();
-    _stream.avail_out = chunkSize;
+    _stream.avail_out = kChunkSize;
     const int status = codec(&_stream, flush);
     if (!check(status)) return false;
     _hasStreamEnded = status == Z_STREAM_END;
-    if (!_output.write({reinterpret_cast<const char*>(_block.get()), chunkSize - _stream.avail_out})) {
+    if (!_output.write({reinterpret_cast<const char*>(_block.get()), kChunkSize - _stream.avail_out})) {
       return failWithErrno(_error);
     }
   } while (_stream.avail_out == 0 && !_hasStreamEnded);
