@@ -13,20 +13,20 @@ class ZV_EXPORT NSURLResponse : public NSObject {
   NSURLResponse(Ref<NSURL> url, Ref<NSString> MIMEType, long long expectedContentLength,
                 Ref<NSString> textEncodingName)
       : _url(std::move(url)),
-        _MIMEType(std::move(MIMEType)),
+        _mimeType(std::move(MIMEType)),
         _expectedContentLength(expectedContentLength),
         _textEncodingName(std::move(textEncodingName)) {}
 
   const Ref<NSURL>& URL() const { return _url; }
   /// Nil when the source names none, as is the encoding.
-  const Ref<NSString>& MIMEType() const { return _MIMEType; }
+  const Ref<NSString>& MIMEType() const { return _mimeType; }
   const Ref<NSString>& textEncodingName() const { return _textEncodingName; }
   /// May be `NSURLResponseUnknownLength`.
   long long expectedContentLength() const { return _expectedContentLength; }
 
  private:
   const Ref<NSURL> _url;
-  const Ref<NSString> _MIMEType;
+  const Ref<NSString> _mimeType;
   const long long _expectedContentLength;
   const Ref<NSString> _textEncodingName;
 };
