@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ZVFoundation/Platform/Files/FileDescriptor.h"
+
+namespace zv {
+
+/// What is known of the keys of one SSH server.
+///
+/// The user's "~/.ssh/known_hosts" and the system's list decide where they name the server, and are
+/// never written. Any other server is held to the key that it showed first, which is remembered in
+/// "ZVFoundation/known_hosts" under the XDG data folder.
+class ZV_EXPORT KnownHost {
+ public:
+  static constexpr int defaultPort = 22;
+
+  KnownHost(const std::string& host, int port);
+
+  /// Takes the key as the server sent it. False for a changed or a revoked key.
+  bool acceptKey(std::string_view key) const;
+
+  /// The path of a known-hosts file with nothing but this server's keys, from which an SSH library
+  /// learns what type of key to ask for. Valid while this object lives.
+  std::string pathOfExpectedKeys() const;
+
+ private:
+  std::string _name;
+  FileDescriptor _expectedKeys;
+};
+
+}  // namespace zv
