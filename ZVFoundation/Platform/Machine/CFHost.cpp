@@ -16,7 +16,8 @@ std::vector<sockaddr_storage> socketAddresses(const GList* found) {
     const CHandle<GSocketAddress, g_object_unref> address(
         g_inet_socket_address_new(static_cast<GInetAddress*>(found->data), 0));
     sockaddr_storage native{};
-    if (g_socket_address_to_native(address.get(), &native, sizeof native, nullptr)) addresses.push_back(native);
+    if (g_socket_address_to_native(address.get(), &native, sizeof native, nullptr))
+      addresses.push_back(native);
   }
   return addresses;
 }
@@ -39,7 +40,8 @@ void lookUp(const std::string& name, const Weak<CFHost>& host) {
   if (name.empty() || name.find('\0') != std::string::npos) return deliver(host, {});
   const ThreadDefaultContext scope(g_main_context_default());
   const CHandle<GResolver, g_object_unref> resolver(g_resolver_get_default());
-  g_resolver_lookup_by_name_async(resolver.get(), name.c_str(), nullptr, lookUpDidFinish, new Weak<CFHost>(host));
+  g_resolver_lookup_by_name_async(resolver.get(), name.c_str(), nullptr, lookUpDidFinish,
+                                  new Weak<CFHost>(host));
 }
 
 }  // namespace

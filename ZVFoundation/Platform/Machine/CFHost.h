@@ -13,7 +13,8 @@ namespace zv {
 class ZV_EXPORT CFHost : public NSObject {
  public:
   /// Gets the addresses in the resolver's order; none when the name did not resolve.
-  using Callback = std::function<void(const Ref<CFHost>& host, const std::vector<sockaddr_storage>& addresses)>;
+  using Callback =
+      std::function<void(const Ref<CFHost>& host, const std::vector<sockaddr_storage>& addresses)>;
 
   explicit CFHost(Callback callback) : _callback(std::move(callback)) {}
 

@@ -3,7 +3,6 @@
 #include <vector>
 
 #include "ZVFoundation/Platform/Machine/NetworkWatch.h"
-#include "ZVFoundation/Platform/Machine/Routes.h"
 #include "ZVFoundation/Platform/Objects/Immortal.h"
 #include "ZVFoundation/Platform/Objects/Weak.h"
 #include "ZVFoundation/Platform/Scheduling/NSThread.h"
@@ -25,9 +24,10 @@ class SCNetworkReachability::Schedule : public NSObject {
   void add(const Ref<SCNetworkReachability>& member) {
     if (_members.size() == _members.capacity()) forgetReleasedMembers();
     _members.emplace_back(member);
-    if (!_watch) _watch = NetworkWatch::watch(NetworkWatch::Subject::routing, [self = Weak<Schedule>(this)] {
-      if (const auto schedule = self.lock()) schedule->routingDidChange();
-    });
+    if (!_watch)
+      _watch = NetworkWatch::watch(NetworkWatch::Subject::routing, [self = Weak<Schedule>(this)] {
+        if (const auto schedule = self.lock()) schedule->routingDidChange();
+      });
   }
 
   void forgetReleasedMembers() {
@@ -52,7 +52,7 @@ SCNetworkReachability::SCNetworkReachability(const sockaddr_storage& address) : 
 SCNetworkReachability::~SCNetworkReachability() = default;
 
 std::optional<SCNetworkReachabilityFlags> SCNetworkReachability::flags() const {
-  ROUTES
+  return reachabilityOfAddress(reinterpret_cast<const sockaddr*>(&_address));
 }
 
 void SCNetworkReachability::scheduleWithMainRunLoop(Callback callback) {

@@ -5,14 +5,9 @@
 #include <functional>
 #include <optional>
 
-#include "ZVFoundation/Platform/Objects/NSObject.h"
+#include "ZVFoundation/Platform/Machine/Routes.h"
 
 namespace zv {
-
-using SCNetworkReachabilityFlags = std::uint32_t;
-inline constexpr SCNetworkReachabilityFlags kSCNetworkReachabilityFlagsReachable = 2;
-/// The way leads through a connection that has to be set up first. The kernel knows no such routes.
-inline constexpr SCNetworkReachabilityFlags kSCNetworkReachabilityFlagsConnectionRequired = 4;
 
 /// Whether the kernel's routes lead to one remote address. No packet is ever sent to find out.
 class ZV_EXPORT SCNetworkReachability : public NSObject {

@@ -27,8 +27,8 @@ CHandle<GDBusConnection, g_object_unref> connectToSystemBus() {
       address.get(), static_cast<GDBusConnectionFlags>(flags), nullptr, nullptr, nullptr));
 }
 
-void prepareForSleep(GDBusConnection*, const char*, const char*, const char*, const char*, GVariant* arguments,
-                     gpointer registration) {
+void prepareForSleep(GDBusConnection*, const char*, const char*, const char*, const char*,
+                     GVariant* arguments, gpointer registration) {
   if (!g_variant_is_of_type(arguments, G_VARIANT_TYPE("(b)"))) return;
   gboolean willSleep = false;
   g_variant_get(arguments, "(b)", &willSleep);
@@ -42,8 +42,8 @@ void subscribe(const Registration& registration) {
   const ThreadDefaultContext scope(g_main_context_default());
   g_dbus_connection_signal_subscribe(registration.bus.get(), "org.freedesktop.login1",
                                      "org.freedesktop.login1.Manager", "PrepareForSleep",
-                                     "/org/freedesktop/login1", nullptr, G_DBUS_SIGNAL_FLAGS_NONE, prepareForSleep,
-                                     &registrations->emplace_back(registration), nullptr);
+                                     "/org/freedesktop/login1", nullptr, G_DBUS_SIGNAL_FLAGS_NONE,
+                                     prepareForSleep, &registrations->emplace_back(registration), nullptr);
 }
 
 }  // namespace

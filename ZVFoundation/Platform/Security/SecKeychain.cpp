@@ -13,7 +13,8 @@ std::string textOfCode(OSType code) {
           static_cast<char>(code)};
 }
 
-secrets::Attributes internetPasswordsOf(const Ref<NSString>& server, SecProtocolType protocol, NSInteger port) {
+secrets::Attributes internetPasswordsOf(const Ref<NSString>& server, SecProtocolType protocol,
+                                        NSInteger port) {
   return {{secrets::schemaAttribute, "ZVFoundation.InternetPassword"},
           {"server", server->UTF8String()},
           {"protocol", textOfCode(protocol)},
@@ -44,7 +45,8 @@ OSStatus findNewest(const secrets::Attributes& query, secrets::Load load, secret
 
 OSStatus SecKeychainAddInternetPassword(const Ref<NSString>& server, const Ref<NSString>& account,
                                         std::uint16_t port, SecProtocolType protocol,
-                                        SecAuthenticationType authenticationType, const Ref<NSData>& password) {
+                                        SecAuthenticationType authenticationType,
+                                        const Ref<NSData>& password) {
   if (!server) return errSecParam;
   auto attributes = internetPasswordsOf(server, protocol, port);
   attributes["authentication"] = textOfCode(authenticationType);

@@ -57,15 +57,16 @@ ZV_EXPORT OSStatus SecKeychainFindGenericPassword(const Ref<NSString>& service, 
                                                   Ref<SecKeychainItem>* item);
 
 /// Searches the internet passwords. Finding none is a success.
-ZV_EXPORT OSStatus SecKeychainSearchCreateFromAttributes(const Ref<NSString>& server, SecProtocolType protocol,
-                                                         NSInteger port, SecKeychainSearch* search);
+ZV_EXPORT OSStatus SecKeychainSearchCreateFromAttributes(const Ref<NSString>& server,
+                                                         SecProtocolType protocol, NSInteger port,
+                                                         SecKeychainSearch* search);
 /// Hands out the items in the order in which they were last written. At the end it gives
 /// `errSecItemNotFound`, and leaves `item` as it is.
 ZV_EXPORT OSStatus SecKeychainSearchCopyNext(SecKeychainSearch& search, Ref<SecKeychainItem>* item);
 
 /// Reads the item's account name and password as they are now; `errSecItemNotFound` once it has
 /// been deleted.
-ZV_EXPORT OSStatus SecKeychainItemCopyAttributesAndData(const Ref<SecKeychainItem>& item, Ref<NSData>* account,
-                                                        Ref<NSData>* data);
+ZV_EXPORT OSStatus SecKeychainItemCopyAttributesAndData(const Ref<SecKeychainItem>& item,
+                                                        Ref<NSData>* account, Ref<NSData>* data);
 
 }  // namespace zv

@@ -39,7 +39,8 @@ bool storePermanently(const NSURLCredential& credential, const Ref<NSURLProtecti
   auto attributes = attributesOf(*space);
   attributes[userAttribute] = credential.user()->UTF8String();
   const auto label = NSString::stringWithFormat("%@ (%@)", space, credential.user());
-  return secrets::store(attributes, label->UTF8String(), credential.password()->UTF8String()) == errSecSuccess;
+  return secrets::store(attributes, label->UTF8String(), credential.password()->UTF8String()) ==
+         errSecSuccess;
 }
 
 }  // namespace
@@ -67,8 +68,8 @@ void NSURLCredentialStorage::setCredential(const Ref<NSURLCredential>& credentia
   checkNotNil(credential->user(), "user");
   checkNotNil(space, "protection space");
   if (credential->persistence() == NSURLCredentialPersistenceNone) return;
-  const bool isStored =
-      credential->persistence() == NSURLCredentialPersistencePermanent && storePermanently(*credential, space);
+  const bool isStored = credential->persistence() == NSURLCredentialPersistencePermanent &&
+                        storePermanently(*credential, space);
 
   const std::lock_guard lock(_mutex);
   auto& session = _sessionCredentials[space];
@@ -76,8 +77,8 @@ void NSURLCredentialStorage::setCredential(const Ref<NSURLCredential>& credentia
   if (isStored) {
     session.removeObjectForKey(user);
   } else {
-    session.setObject(make<NSURLCredential>(user, credential->password(), NSURLCredentialPersistenceForSession),
-                      user);
+    session.setObject(
+        make<NSURLCredential>(user, credential->password(), NSURLCredentialPersistenceForSession), user);
   }
 }
 

@@ -1,10 +1,9 @@
-#include "ZVFoundation/Source/Network/NSURLCredentialStorage+ZVExtensions.h"
-
 #include <optional>
 
 #include "ZVFoundation/Platform/Files/NSUserDefaults.h"
 #include "ZVFoundation/Platform/Objects/NSException.h"
 #include "ZVFoundation/Source/Core/Text/NSString+ZVExtensions.h"
+#include "ZVFoundation/Source/Network/NSURLCredentialStorage+ZVExtensions.h"
 
 namespace zv {
 namespace {
@@ -12,7 +11,9 @@ namespace {
 constexpr const char* memberService = "iTools";
 constexpr const char* memberNameKey = "iToolsMember";
 
-Ref<NSError> keychainError(OSStatus status) { return NSError::errorWithDomain(NSOSStatusErrorDomain, status); }
+Ref<NSError> keychainError(OSStatus status) {
+  return NSError::errorWithDomain(NSOSStatusErrorDomain, status);
+}
 
 Ref<NSString> memberName() {
   auto name = NSUserDefaults::standardUserDefaults().stringForKey(memberNameKey);
@@ -70,7 +71,8 @@ Ref<NSDictionary> credentialsForProtectionSpaceDiggingALittleDeeper(const NSURLC
   if (!protocol) return NSDictionary::dictionary();
 
   SecKeychainSearch search;
-  if (SecKeychainSearchCreateFromAttributes(space->host(), *protocol, space->port(), &search) != errSecSuccess) {
+  if (SecKeychainSearchCreateFromAttributes(space->host(), *protocol, space->port(), &search) !=
+      errSecSuccess) {
     return nullptr;
   }
   const auto credential = credentialForKeychainItem(lastItemOf(search));

@@ -30,16 +30,12 @@ void ZVPowerServiceInterestCallBack(std::uint32_t message) {
 
 /// The first address of each run of one family.
 std::vector<sockaddr_storage> addressesToWatch(std::vector<sockaddr_storage> addresses) {
-  std::erase_if(addresses,
-                [](const auto& address) { return address.ss_family != AF_INET && address.ss_family != AF_INET6; });
+  std::erase_if(addresses, [](const auto& address) {
+    return address.ss_family != AF_INET && address.ss_family != AF_INET6;
+  });
   const auto repeats = std::ranges::unique(addresses, {}, &sockaddr_storage::ss_family);
   addresses.erase(repeats.begin(), repeats.end());
   return addresses;
-}
-
-bool isReachableAtOnce(const SCNetworkReachability& reachability) {
-  constexpr auto mask = kSCNetworkReachabilityFlagsReachable | kSCNetworkReachabilityFlagsConnectionRequired;
-  return (reachability.flags().value_or(0) & mask) == kSCNetworkReachabilityFlagsReachable;
 }
 
 }  // namespace
@@ -59,8 +55,8 @@ ZVHostReachabilityMonitor& ZVHostReachabilityMonitor::monitor() {
 
 ZVHostReachabilityMonitor::ZVHostReachabilityMonitor() {
   if (!IORegisterForSystemPower(ZVPowerServiceInterestCallBack)) return;
-  NSNotificationCenter::defaultCenter().addObserver(this, ZV_SELECTOR(ZVHostReachabilityMonitor, systemDidWake),
-                                                    systemDidWakeNotification);
+  NSNotificationCenter::defaultCenter().addObserver(
+      this, ZV_SELECTOR(ZVHostReachabilityMonitor, systemDidWake), systemDidWakeNotification);
 }
 
 void ZVHostReachabilityMonitor::addObserver(const Observer& observer, const Ref<NSString>& hostName) {
@@ -95,7 +91,8 @@ void ZVHostReachabilityMonitor::removeObserver(const Observer& observer, const R
 void ZVHostReachabilityMonitor::systemDidWake(const Ref<NSNotification>&) {
   const std::lock_guard lock(_hostsAndObserversLock);
   debugLog(
-      "We just woke up after sleep. Un-scheduling and re-scheduling everything just in case something changed "
+      "We just woke up after sleep. Un-scheduling and re-scheduling everything just in case something "
+      "changed "
       "while we were out.");
   const auto entries = std::exchange(_entries, {});
   for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
@@ -114,12 +111,14 @@ void ZVHostReachabilityMonitor::resolve(const Pair& pair,
                                         std::function<void(const std::vector<sockaddr_storage>&)> then) {
   auto ZVHostClientCallBack = [this, then = std::move(then)](const Ref<CFHost>& host, const auto& addresses) {
     const std::lock_guard lock(_hostsAndObserversLock);
-    if (std::erase_if(_resolutions, [&](const Resolution& each) { return each.host == host; })) then(addresses);
+    if (std::erase_if(_resolutions, [&](const Resolution& each) { return each.host == host; }))
+      then(addresses);
   };
   _resolutions.push_back({pair, CFHostStartInfoResolution(pair.hostName, std::move(ZVHostClientCallBack))});
 }
 
-void ZVHostReachabilityMonitor::hostDidResolve(const Pair& pair, const std::vector<sockaddr_storage>& addresses) {
+void ZVHostReachabilityMonitor::hostDidResolve(const Pair& pair,
+                                               const std::vector<sockaddr_storage>& addresses) {
   debugLog("CFHost has news for us about addresses for the host %@. Let's see if we can reach that host...",
            pair.hostName);
   if (addresses.empty()) {
@@ -154,8 +153,9 @@ void ZVHostReachabilityMonitor::reportFirstState(const Ref<SCNetworkReachability
       "situation and will see if this changes later.",
       pair.hostName);
   resolve(pair, [this, reachability, hostName = pair.hostName](const auto&) {
-    debugLog("CFHost has news for us about reachability for the host %@. Let's see if we can reach that host...",
-             hostName);
+    debugLog(
+        "CFHost has news for us about reachability for the host %@. Let's see if we can reach that host...",
+        hostName);
     reachabilityChanged(reachability);
   });
 }
@@ -168,7 +168,8 @@ void ZVHostReachabilityMonitor::reachabilityChanged(const Ref<SCNetworkReachabil
   // Copies, since the observer may remove the entry.
   const auto [hostName, observer] = static_cast<const Pair&>(*entry);
   if (isReachable(hostName)) {
-    debugLog("SystemConfiguration says that host %@ is now reachable. Yay! Informing the observer...", hostName);
+    debugLog("SystemConfiguration says that host %@ is now reachable. Yay! Informing the observer...",
+             hostName);
     observer->hostReachabilityMonitorHostDidBecomeReachable(hostName);
   } else {
     debugLog("SystemConfiguration says that host %@ is now unreachable. Oh no! Informing the observer...",
@@ -185,13 +186,15 @@ bool ZVHostReachabilityMonitor::hasEntry(const Pair& pair) const {
 /// Every entry of the host counts, whoever registered it.
 bool ZVHostReachabilityMonitor::isReachable(const Ref<NSString>& hostName) const {
   return std::ranges::any_of(_entries, [&](const Entry& entry) {
-    return entry.hostName->isEqualToString(hostName) && isReachableAtOnce(*entry.reachability);
+    return entry.hostName->isEqualToString(hostName) &&
+           isReachableAtOnce(entry.reachability->flags().value_or(0));
   });
 }
 
 bool ZVHostReachabilityMonitor::isUnconfigured(const Pair& pair) const {
-  return std::ranges::any_of(_unconfiguredHostsAndObservers,
-                             [&](const Pair& each) { return each.matchesByValue(pair.observer, pair.hostName); });
+  return std::ranges::any_of(_unconfiguredHostsAndObservers, [&](const Pair& each) {
+    return each.matchesByValue(pair.observer, pair.hostName);
+  });
 }
 
 void ZVHostReachabilityMonitor::addUnconfiguredHostWithName(const Pair& pair) {
@@ -223,7 +226,8 @@ void ZVHostReachabilityMonitor::startMonitoringIPChanges() {
 }
 
 void ZVHostReachabilityMonitor::stopMonitoringIPChanges() {
-  if (std::exchange(_IPChangesRunLoopSourceRef, nullptr)) debugLog("Stopped listening for IP address changes.");
+  if (std::exchange(_IPChangesRunLoopSourceRef, nullptr))
+    debugLog("Stopped listening for IP address changes.");
 }
 
 void ZVHostReachabilityMonitor::localIPsChanged() {

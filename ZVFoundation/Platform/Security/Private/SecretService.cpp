@@ -98,8 +98,8 @@ class Session {
  public:
   Session() {
     if (!_bus.connection()) return;
-    _service.reset(
-        secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION, nullptr, nullptr));
+    _service.reset(secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION,
+                                            nullptr, nullptr));
   }
 
   ~Session() {
@@ -131,9 +131,9 @@ class Session {
 
   OSStatus store(const Attributes& attributes, const std::string& label, std::string_view secret) {
     const Value value(secret_value_new(secret.data(), static_cast<gssize>(secret.size()), "text/plain"));
-    const bool isStored =
-        secret_service_store_sync(_service.get(), nullptr, tableOf(attributes).get(), SECRET_COLLECTION_DEFAULT,
-                                  label.c_str(), value.get(), nullptr, freshError());
+    const bool isStored = secret_service_store_sync(_service.get(), nullptr, tableOf(attributes).get(),
+                                                    SECRET_COLLECTION_DEFAULT, label.c_str(), value.get(),
+                                                    nullptr, freshError());
     return isStored ? errSecSuccess : failure();
   }
 
