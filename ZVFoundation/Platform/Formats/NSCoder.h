@@ -43,6 +43,7 @@ class ZV_EXPORT NSArchiver {
  private:
   NSArchiver() = default;
 
+  void encodeInstance(const Ref<NSObject>& object);
   void encodeValue(const Ref<NSObject>& object);
 
   std::string _bytes;
@@ -78,6 +79,7 @@ class ZV_EXPORT NSUnarchiver {
   explicit NSUnarchiver(std::string_view bytes) : _rest(bytes) {}
 
   Ref<NSObject> decodeValue();
+  Ref<NSObject> decodeInstance();
   NSArray::Storage decodeElements();
 
   std::string_view _rest;

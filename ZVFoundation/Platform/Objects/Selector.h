@@ -67,6 +67,7 @@ class Method {
   virtual ~Method() = default;
 
   const std::string& name() const { return _name; }
+  virtual bool takesArguments() const = 0;
   virtual bool isSameAs(const Method& other) const = 0;
   virtual bool isAnsweredBy(NSObject* target) const = 0;
   virtual bool accepts(std::span<const std::any> arguments) const = 0;
@@ -80,6 +81,8 @@ template <class Pointer, class Class, class Result, class... Parameters>
 class MemberMethod final : public Method {
  public:
   MemberMethod(std::string name, Pointer pointer) : Method(std::move(name)), _pointer(pointer) {}
+
+  bool takesArguments() const override { return sizeof...(Parameters) > 0; }
 
   bool isSameAs(const Method& other) const override {
     const auto* same = dynamic_cast<const MemberMethod*>(&other);
@@ -144,6 +147,7 @@ class ZV_EXPORT Selector {
   /// Empty for the null selector.
   std::string name() const;
   bool isAnsweredBy(const Ref<NSObject>& target) const;
+  bool takesArguments() const { return _method && _method->takesArguments(); }
   explicit operator bool() const { return _method != nullptr; }
   bool operator==(const Selector& other) const;
 

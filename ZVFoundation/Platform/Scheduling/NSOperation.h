@@ -37,7 +37,7 @@ class ZV_EXPORT NSOperation : public NSObject {
 class ZV_EXPORT NSInvocationOperation : public NSOperation {
  public:
   explicit NSInvocationOperation(NSInvocation invocation) : _invocation(std::move(invocation)) {}
-  /// The selector takes `object`, or nothing at all if that is nil.
+  /// The selector takes `object`, or nothing at all, and `object` is then nil.
   NSInvocationOperation(const Ref<NSObject>& target, const Selector& selector, const Ref<NSObject>& object);
 
   void main() override;

@@ -45,8 +45,6 @@ class ZV_EXPORT NSRunLoop : public NSObject {
 
   explicit NSRunLoop(bool isMain);
 
-  void scheduleTimer(const Ref<NSTimer>& timer, const std::string& mode);
-
   std::shared_ptr<Schedule> _schedule;
 };
 

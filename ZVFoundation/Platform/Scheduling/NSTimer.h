@@ -29,7 +29,8 @@ class ZV_EXPORT NSTimer : public NSObject {
  private:
   friend class NSRunLoop;
 
-  void fire();
+  /// What to call for the turn that is due, if anything; readies the timer for its next one.
+  Action takeTurn();
 
   const NSTimeInterval _interval;
   const Ref<NSObject> _userInfo;

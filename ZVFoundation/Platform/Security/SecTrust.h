@@ -29,7 +29,9 @@ class ZV_EXPORT SecTrust : public NSObject {
   const Ref<NSString>& host() const { return _host; }
 
   SecTrustResultType result() const { return _result; }
-  bool isTrusted() const { return _result == kSecTrustResultProceed || _result == kSecTrustResultUnspecified; }
+  bool isTrusted() const {
+    return _result == kSecTrustResultProceed || _result == kSecTrustResultUnspecified;
+  }
   /// What is wrong with the chain, for a person; nil when it is trusted.
   const Ref<NSString>& failureReason() const { return _failureReason; }
 

@@ -37,7 +37,7 @@ class ZV_EXPORT NSScanner : public NSObject {
  private:
   NSUInteger nextStart() const;
   NSRange rest() const;
-  NSStringCompareOptions searchOptions() const;
+  NSStringCompareOptions searchOptions(const NSString& sought) const;
   bool scanUpTo(NSRange stop, Ref<NSString>* scanned);
   template <class T, class Reader>
   bool scanNumber(T* value, Reader read);

@@ -1,7 +1,5 @@
 #pragma once
 
-#include <optional>
-
 #include "ZVFoundation/Platform/Values/NSNumber.h"
 #include "ZVFoundation/Platform/Values/NSString.h"
 
@@ -45,10 +43,18 @@ class ZV_EXPORT NSURL : public NSObject {
  private:
   /// Where each component stands in the text.
   struct Layout {
-    NSRange scheme, userInfo, host, port, path, query;
+    explicit Layout(std::u16string_view text);
+    void splitAuthority(std::u16string_view text, std::size_t start);
+
+    NSRange scheme = NSNotFoundRange;
+    NSRange userInfo = NSNotFoundRange;
+    NSRange host = NSNotFoundRange;
+    NSRange port = NSNotFoundRange;
+    NSRange path = NSNotFoundRange;
+    NSRange query = NSNotFoundRange;
   };
 
-  NSURL(Ref<NSString> string, const Layout& layout) : _string(std::move(string)), _layout(layout) {}
+  explicit NSURL(Ref<NSString> string) : _string(std::move(string)), _layout(_string->characters()) {}
 
   Ref<NSString> component(NSRange range) const;
 

@@ -144,7 +144,7 @@ class ZV_EXPORT ZVCURL : public NSObject {
   Ref<SecCertificate> _failedCert;
   Ref<SecTrust> _failedTrust;
   bool _didAskDelegate = false;
-  /// The cookies and `_httpHeaders`, as libcurl has them.
+  /// The cookie line and then `_httpHeaders`; empty when there is no cookie to send.
   StringList _sentHeaders;
   std::unique_ptr<KnownHost> _knownHost;
 };

@@ -58,8 +58,8 @@ class ZV_EXPORT ZVDAVManager : public NSObject, public ZVDAVRunnerManager {
   /// Makes a collection with properties (RFC 5689), or a plain one for a nil `xmlHTTPRequest`. Fails
   /// with `ZVDAVManagerNoExtendedMKCOLError` unless the parent's options announce that this works.
   bool createDirectoryAtURL(const Ref<NSURL>& url, const Ref<NSString>& xmlHTTPRequest,
-                            const Ref<NSString>& user, const Ref<NSString>& password, Ref<NSString>* entityTag,
-                            Ref<NSError>* error);
+                            const Ref<NSString>& user, const Ref<NSString>& password,
+                            Ref<NSString>* entityTag, Ref<NSError>* error);
   Ref<NSData> makeCalendarAtURL(const Ref<NSURL>& url, const Ref<NSString>& xmlHTTPRequest,
                                 const Ref<NSString>& user, const Ref<NSString>& password,
                                 Ref<NSString>* entityTag = nullptr, Ref<NSError>* error = nullptr);

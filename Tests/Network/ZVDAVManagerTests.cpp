@@ -1,0 +1,284 @@
+#include "ZVFoundation/Source/Network/ZVDAVManager.h"
+
+#include <gmock/gmock.h>
+
+#include <future>
+#include <latch>
+#include <thread>
+
+#include "Tests/Support/Servers/ApacheServer.h"
+#include "Tests/Support/Servers/RadicaleServer.h"
+#include "Tests/Support/Servers/ScriptedServer.h"
+#include "Tests/Support/Testing.h"
+#include "Tests/Support/Transfers.h"
+#include "ZVFoundation/Source/Network/NSXMLDocument+ZVExtensions.h"
+#include "ZVFoundation/Source/Network/ZVDAVPropfindOperation.h"
+
+namespace zv {
+namespace {
+
+using namespace test;
+using namespace testing;
+
+std::string nameRequest(const std::string& root, const std::string& name) {
+  return "<" + root + R"( xmlns="DAV:"><set><prop><displayname>)" + name + "</displayname></prop></set></" + root + ">";
+}
+
+std::string multistatus(const std::string& responses) {
+  return R"(<multistatus xmlns="DAV:">)" + responses + "</multistatus>";
+}
+
+std::vector<std::string> listing(const std::string& address) {
+  Ref<NSError> error;
+  const auto members = dav().contentsOfDirectoryAtURL(toURL(address), serverUser, serverPassword, &error);
+  if (!members) return {summaryOf(error)};
+  std::vector<std::string> addresses;
+  for (const auto& member : members) addresses.push_back(cast<NSURL>(member)->absoluteString()->UTF8String());
+  return addresses;
+}
+
+void letTimePass(MovableClock& clock, NSTimeInterval seconds) {
+  clock.advance(seconds);
+  runPendingCalls();
+}
+
+TEST(ZVDAVManager, KeepsCollectionsAndTheirPropertiesOnACalDAVServer) {
+  RadicaleServer server;
+  const auto calendar = toURL(server.homeURL("work"));
+  const auto plain = toURL(server.homeURL("plain%20one"));
+  Ref<NSError> error = NSError::errorWithDomain("Stale", 1);
+
+  ASSERT_TRUE(dav().makeCalendarAtURL(calendar, R"(<mkcalendar xmlns="urn:ietf:params:xml:ns:caldav"/>)",
+                                      serverUser, serverPassword, nullptr, &error));
+  EXPECT_FALSE(error);
+  EXPECT_TRUE(dav().createDirectoryAtURL(plain, nameRequest("mkcol", "Plain"), serverUser, serverPassword,
+                                         nullptr, &error));
+  EXPECT_TRUE(dav().setPropertiesAtURL(calendar, nameRequest("propertyupdate", "Büro"), serverUser, serverPassword));
+  EXPECT_THAT(listing(server.homeURL()),
+              UnorderedElementsAre(server.homeURL("work/"), server.homeURL("plain%20one/")));
+
+  const auto operation = make<ZVDAVPropfindOperation>(
+      calendar, R"(<propfind xmlns="DAV:"><prop><displayname/></prop></propfind>)", ZVDAVDepthZero, serverUser,
+      serverPassword);
+  NSOperationQueue().addOperation(operation);
+  operation->waitUntilFinished();
+  EXPECT_FALSE(operation->error());
+  const auto properties = DAVPropertyElementsKeyedByHREF(operation->response())->objectForKey<NSArray>("/reader/work/");
+  EXPECT_EQ(properties->objectAtIndex<NSXMLElement>(0)->stringValue(), "Büro");
+
+  EXPECT_TRUE(dav().deleteFileAtURL(calendar, serverUser, serverPassword));
+  operation->main();
+  EXPECT_FALSE(operation->response());
+  EXPECT_EQ(summaryOf(operation->error()), "HTTPStatusError 404");
+}
+
+TEST(ZVDAVManager, SendsTheDepthAndTheContentType) {
+  ApacheServer server;
+  const std::pair<int, std::optional<std::string>> cases[] = {{0, "0"}, {1, "1"}, {2, "infinity"}, {3, {}}, {-1, {}}};
+  for (const auto& [depth, header] : cases) {
+    dav().reportAtURL(toURL(server.url()), allPropertiesRequest, depth, nullptr, nullptr);
+    const auto seen = server.requests().back();
+    EXPECT_EQ(seen.method, "REPORT");
+    EXPECT_EQ(seen.header("Depth"), header);
+    EXPECT_EQ(seen.header("Content-Type"), R"(application/xml; charset="utf-8")");
+  }
+  EXPECT_RAISES(dav().propertiesAtURL(toURL(server.url()), allPropertiesRequest, ZVDAVDepthNone, nullptr, nullptr),
+                NSInternalInconsistencyException);
+}
+
+TEST(ZVDAVManager, MakesACollectionWithPropertiesOnlyWhereTheParentAnnouncesIt) {
+  ApacheServer server;
+  server.makeFolder("/basic/a b#");
+  const auto url = toURL(server.url("/basic/a%20b%23/new"));
+  Ref<NSString> entityTag = "untouched";
+  Ref<NSError> error;
+
+  EXPECT_FALSE(dav().createDirectoryAtURL(url, nameRequest("mkcol", "New"), serverUser, serverPassword,
+                                          &entityTag, &error));
+  EXPECT_EQ(summaryOf(error), "ZVDAVManagerErrorDomain 5689");
+  EXPECT_EQUAL_OBJECTS(error->userInfo()->objectForKey(NSURLErrorKey), url);
+  EXPECT_THAT(server.requests(), Each(AllOf(Field(&HTTPRequest::method, "OPTIONS"),
+                                            Field(&HTTPRequest::target, StartsWith("/basic/a%20b%23")))));
+
+  EXPECT_TRUE(dav().createDirectoryAtURL(url, nullptr, serverUser, serverPassword, &entityTag, &error));
+  EXPECT_TRUE(server.has("/basic/a b#/new"));
+  EXPECT_EQ(entityTag, "untouched");
+}
+
+TEST(ZVDAVManager, GivesTheEntityTagOfASuccessOnly) {
+  ScriptedServer server({Reply::withStatus(200, "", {"DAV: 1, 2, Extended-MKCOL"}),
+                         Reply::withStatus(201, "", {"ETag: \"7\""}), Reply::withStatus(423, "", {"ETag: \"8\""})});
+  const auto url = toURL(server.url("/home/new?a=1"));
+  const auto body = nameRequest("mkcol", "New");
+  Ref<NSString> entityTag;
+  Ref<NSError> error;
+
+  EXPECT_TRUE(dav().createDirectoryAtURL(url, body, nullptr, nullptr, &entityTag, &error));
+  EXPECT_EQ(entityTag, "\"7\"");
+  EXPECT_EQ(server.requests().at(0).target, "/home");
+  EXPECT_EQ(server.requests().at(1).target, "/home/new/?a=1");
+  EXPECT_EQ(server.requests().at(1).body, body);
+
+  EXPECT_FALSE(dav().setPropertiesAtURL(url, body, nullptr, nullptr, &entityTag, &error));
+  EXPECT_FALSE(entityTag);
+  EXPECT_EQ(summaryOf(error), "HTTPStatusError 423");
+}
+
+TEST(ZVDAVManager, OptionsAndListingsAreForHTTPOnly) {
+  const CapturedLog log;
+  Ref<NSError> error;
+  EXPECT_FALSE(dav().HTTPOptionsAtURL(toURL("ftp://127.0.0.1/"), nullptr, nullptr, &error));
+  EXPECT_EQ(summaryOf(error), "ZVDAVManagerErrorDomain 1");
+  EXPECT_THAT(listing("ftp://127.0.0.1/"), ElementsAre("no error"));
+
+  ScriptedServer talkative({Reply::withStatus(200, "a body")});
+  EXPECT_TRUE(dav().HTTPOptionsAtURL(toURL(talkative.url()), nullptr, nullptr));
+  EXPECT_THAT(log.entries(),
+              ElementsAre("This command isn't implemented yet for non-HTTP URLs.", StartsWith("HTTP/1.1 200")));
+}
+
+TEST(ZVDAVManager, ListsAwkwardNamesSoThatTheyCanBeFetched) {
+  ApacheServer server;
+  const std::vector<std::string> names{"a b.ics", "#1", "100%", "%41", "café", "what?", "[x];y", "\xe9"};
+  for (const auto& name : names) server.write("/my cal/" + name, name);
+
+  std::vector<std::string> bodies;
+  for (const auto& member : listing(server.url("/my%20cal/"))) bodies.push_back(fetched(member));
+  EXPECT_THAT(bodies, UnorderedElementsAreArray(names));
+
+  server.makeFolder("/empty");
+  server.write("/nothing", "");
+  EXPECT_THAT(listing(server.url("/empty")), IsEmpty());
+  EXPECT_EQ(fetched(server.url("/nothing")), "");
+  EXPECT_THAT(listing(server.url("/missing/")), ElementsAre("HTTPStatusError 404"));
+}
+
+TEST(ZVDAVManager, ListsWhatACarelessServerWrites) {
+  std::string responses = "<response/>";
+  for (const char* href : {"/c%61l", "/", "relative", "mailto:a@b", "https://[::1]:8443/cal/a b", "/cal/#é[5%]%2F",
+                           "/cal/a?v=1", "//elsewhere.invalid/a"}) {
+    responses += "<response><href>" + std::string(href) + "</href></response>";
+  }
+  ScriptedServer server({Reply::withStatus(207, multistatus(responses)), Reply::withStatus(207, "<open>")});
+  EXPECT_THAT(listing(server.url("/cal/")),
+              ElementsAre("https://[::1]:8443/cal/a%20b", server.url("/cal/%23%C3%A9%5B5%25%5D%2F"),
+                          server.url("/cal/a?v=1"), server.url("//elsewhere.invalid/a")));
+  EXPECT_THAT(listing(server.url("/cal/")), ElementsAre(StartsWith(NSXMLParserErrorDomain)));
+}
+
+TEST(ZVDAVManager, ABrokenReplyIsAnErrorAndTheNextCallWorks) {
+  ScriptedServer server({Reply::cutAfter("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nhalf"),
+                         Reply::cutAfter("\x01 no status line\r\n"), Reply::withStatus(200, "whole")});
+  EXPECT_EQ(fetched(server.url()), "ZVCURLErrorDomain 18");
+  EXPECT_THAT(fetched(server.url()), StartsWith("ZVCURLErrorDomain"));
+  EXPECT_EQ(fetched(server.url()), "whole");
+}
+
+TEST(ZVDAVManager, ReusesOneConnectionAlsoAfterAnExceptionAndOutlivesARestart) {
+  ApacheServer server;
+  for (int i = 0; i < 20; ++i) {
+    ASSERT_EQ(outcomeOfPropfind(server.url()), "no error");
+    EXPECT_RAISES(dav().reportAtURL(toURL(server.url()), nullptr, 0, serverUser, serverPassword),
+                  NSInternalInconsistencyException);
+  }
+  EXPECT_EQ(server.connectionCount(), 1);
+
+  server.restart();
+  EXPECT_EQ(outcomeOfPropfind(server.url()), "no error");
+}
+
+TEST(ZVDAVManager, ClosesAConnectionAfterAnIdleMinute) {
+  ApacheServer server;
+  MovableClock clock;
+  const std::pair<NSTimeInterval, int> pausesAndConnections[] = {{0, 1}, {50, 1}, {50, 1}, {61, 2}};
+  for (const auto& [pause, connections] : pausesAndConnections) {
+    letTimePass(clock, pause);
+    ASSERT_EQ(outcomeOfPropfind(server.url()), "no error");
+    EXPECT_EQ(server.connectionCount(), connections);
+  }
+}
+
+TEST(ZVDAVManager, CallsAtOnceGetARunnerEachAndABusyOneIsNeverClosed) {
+  std::latch arrived(1);
+  std::latch released(1);
+  ScriptedServer server([&](const HTTPRequest& request) {
+    if (request.target == "/slow") {
+      arrived.count_down();
+      released.wait();
+    }
+    return Reply::withStatus(200, "connection " + std::to_string(request.connection));
+  });
+  MovableClock clock;
+  auto slow = std::async(std::launch::async, [&] { return fetched(server.url("/slow")); });
+  arrived.wait();
+
+  EXPECT_EQ(fetched(server.url()), "connection 2");
+  letTimePass(clock, 61);
+  EXPECT_EQ(fetched(server.url()), "connection 2");
+  released.count_down();
+  EXPECT_EQ(slow.get(), "connection 1");
+  EXPECT_EQ(fetched(server.url()), "connection 1");
+  EXPECT_EQ(fetched(server.url(), "someone else"), "connection 3");
+}
+
+TEST(ZVDAVManager, ServesManyThreadsWhileIdleTimersFire) {
+  const CertificateAuthority authority;
+  ASSERT_TRUE(SecCertificateAddToKeychain(toSecCertificate(authority.root()), CertificateStanding::Trusted));
+  ApacheServer server({.certificate = authority.issue()});
+  MovableClock clock;
+  constexpr int threadCount = 8;
+  std::atomic<int> finished = 0;
+
+  std::vector<std::jthread> threads;
+  for (int number = 0; number < threadCount; ++number) {
+    const auto folder = "/basic/" + std::to_string(number) + "/";
+    server.write(folder + "a", folder);
+    threads.emplace_back([&, folder] {
+      for (int round = 0; round < 20; ++round) {
+        EXPECT_THAT(listing(server.url(folder)), ElementsAre(server.url(folder + "a")));
+        EXPECT_EQ(fetched(server.url(folder + "a")), folder);
+      }
+      ++finished;
+    });
+  }
+  while (finished < threadCount) {
+    letTimePass(clock, 61);
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));  // Leaves the cores to the transfers.
+  }
+}
+
+TEST(ZVDAVPropfindOperation, RefusesNilAndReportsAReplyThatIsNotXML) {
+  ScriptedServer server({Reply::withStatus(207, "not XML")});
+  const auto url = toURL(server.url());
+  EXPECT_THAT(raisedBy([&] { ZVDAVPropfindOperation(nullptr, nullptr, 0, nullptr, nullptr); }), EndsWith(": url"));
+  EXPECT_THAT(raisedBy([&] { ZVDAVPropfindOperation(url, nullptr, 0, nullptr, nullptr); }), EndsWith(": request"));
+
+  ZVDAVPropfindOperation operation(url, allPropertiesRequest, ZVDAVDepthOne, nullptr, nullptr);
+  operation.start();
+  EXPECT_FALSE(operation.response());
+  EXPECT_EQ(operation.error()->domain(), NSXMLParserErrorDomain);
+}
+
+TEST(Multistatus, KeepsTheLastSuccessfulPropstatOfEachHREF) {
+  const auto propstat = [](const std::string& status, const std::string& content) {
+    return "<propstat>" + content + "<status>" + status + "</status></propstat>";
+  };
+  const auto response = [](const std::string& href, const std::string& content) {
+    return "<response><href>" + href + "</href>" + content + "</response>";
+  };
+  const auto found = [&](const std::string& text) { return propstat("HTTP/1.1 200 OK", "<prop>" + text + "</prop>"); };
+  const auto missing = propstat("HTTP/1.1 404 Not Found", "<prop>missing</prop>");
+  const auto document = NSXMLDocument::initWithData(NSData::dataWithBytes(multistatus(
+      response("/My%20Calendar/", found("first") + found("last") + missing) + response("/missing", missing) +
+      response("/odd", propstat("HTTP/1.0 200 OK", "") + propstat(" HTTP/1.1 200 OK", "") + "<propstat/>") +
+      response("/bare", propstat("HTTP/1.1 200 OK", "")) + "<response>" + found("no href") + "</response>" +
+      "<other>" + response("/nested", found("nested")) + "</other>")));
+
+  const auto byHREF = DAVPropertyElementsKeyedByHREF(document);
+  EXPECT_EQ(byHREF->count(), 2U);
+  EXPECT_EQ(byHREF->objectForKey<NSArray>("/My%20Calendar/")->objectAtIndex<NSXMLElement>(0)->stringValue(), "last");
+  EXPECT_EQ(byHREF->objectForKey<NSArray>("/bare")->count(), 0U);
+}
+
+}  // namespace
+}  // namespace zv

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "ZVFoundation/Platform/Values/NSString.h"
+
+namespace zv {
+
+/// The conventions of a language and a region. Immutable; locales are equal by identifier.
+class ZV_EXPORT NSLocale : public NSObject {
+ public:
+  explicit NSLocale(const Ref<NSString>& identifier) : _identifier(identifier->copy()) {}
+
+  /// Takes such as "de_DE" or "th_TH@calendar=buddhist". One that is unknown has neutral conventions.
+  static Ref<NSLocale> localeWithLocaleIdentifier(const Ref<NSString>& identifier) {
+    return make<NSLocale>(identifier);
+  }
+  /// What the user's environment names for a category; see `userLocaleIdentifier`.
+  static Ref<NSLocale> currentLocale(const char* category = "LC_TIME");
+
+  const Ref<NSString>& localeIdentifier() const { return _identifier; }
+
+  bool isEqual(const Ref<NSObject>& other) const override;
+  NSUInteger hash() const override { return _identifier->hash(); }
+  Ref<NSString> description() const override { return _identifier; }
+
+ private:
+  Ref<NSString> _identifier;
+};
+
+}  // namespace zv

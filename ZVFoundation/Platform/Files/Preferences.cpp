@@ -1,0 +1,128 @@
+#include "ZVFoundation/Platform/Files/Preferences.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <map>
+#include <mutex>
+
+#include "ZVFoundation/Platform/Files/FileDescriptor.h"
+#include "ZVFoundation/Platform/Files/UserFolders.h"
+#include "ZVFoundation/Platform/Formats/NSPropertyListSerialization.h"
+#include "ZVFoundation/Platform/Objects/Immortal.h"
+#include "ZVFoundation/Platform/Values/PercentEscapes.h"
+
+namespace zv {
+namespace {
+
+Ref<NSString> preferencesFolder() {
+  return userConfigDirectory()->stringByAppendingPathComponent("ZVFoundation/Preferences");
+}
+
+/// A single file name whatever the identifier holds, and another for every identifier.
+Ref<NSString> fileNameFor(const Ref<NSString>& applicationID) {
+  const Ref<NSString> escaped = escapePathBytes(encodeFileName(applicationID->characters()));
+  return escaped->stringByReplacingOccurrencesOfString("/", "%2F")->stringByAppendingString(".plist");
+}
+
+/// Keeps every other process out of the preferences folder for as long as the result lives.
+FileDescriptor lockPreferencesFolder() {
+  const Ref<NSString> folder = preferencesFolder();
+  if (!ensurePrivateDirectory(folder->stringByResolvingSymlinksInPath())) return {};
+  FileDescriptor lock = FileDescriptor::open(folder, O_RDONLY | O_DIRECTORY);
+  return lock && TEMP_FAILURE_RETRY(flock(lock.get(), LOCK_EX)) == 0 ? std::move(lock) : FileDescriptor();
+}
+
+/// The preferences of one application.
+class Domain {
+ public:
+  explicit Domain(const Ref<NSString>& applicationID)
+      : _path(preferencesFolder()->stringByAppendingPathComponent(fileNameFor(applicationID))) {
+    reload();
+  }
+
+  Ref<NSObject> value(const Ref<NSString>& key) {
+    const std::lock_guard lock(_mutex);
+    const auto change = _unwritten.find(key);
+    return change != _unwritten.end() ? change->second : _stored->objectForKey(key);
+  }
+
+  void setValue(const Ref<NSString>& key, const Ref<NSObject>& value) {
+    {
+      const std::lock_guard lock(_mutex);
+      _unwritten[key->copy()] = value ? value->copyObject() : nullptr;
+    }
+    synchronize();
+  }
+
+  bool synchronize() {
+    const std::lock_guard lock(_mutex);
+    if (_unwritten.empty()) return reload();
+    const FileDescriptor folderLock = lockPreferencesFolder();
+    return folderLock && reload() && writeChanges();
+  }
+
+ private:
+  /// False when there is a file that cannot be read; writing then would lose what it holds.
+  bool reload() {
+    Ref<NSError> error;
+    const Ref<NSData> data = NSData::dataWithContentsOfFile(_path, &error);
+    if (!data && error->code() != ENOENT) return false;
+    const auto stored = cast<NSDictionary>(NSPropertyListSerialization::propertyListFromData(data));
+    _stored = stored ? stored : NSDictionary::dictionary();
+    return true;
+  }
+
+  bool writeChanges() {
+    const Ref<NSMutableDictionary> merged = _stored->mutableCopy();
+    NSDictionary::Storage unwritable;  // These must not hold the other keys back.
+    for (const auto& [key, value] : _unwritten) {
+      if (!value) {
+        merged->removeObjectForKey(key);
+      } else if (NSPropertyListSerialization::dataFromPropertyList(
+                     NSDictionary::dictionary({{key, value}}))) {
+        merged->setObject(value, key);
+      } else {
+        unwritable.emplace(key, value);
+      }
+    }
+    if (!writeToFile(merged, _path, true)) return false;
+    _stored = merged;
+    _unwritten = std::move(unwritable);
+    return _unwritten.empty();
+  }
+
+  const Ref<NSString> _path;
+  std::mutex _mutex;
+  Ref<NSDictionary> _stored = NSDictionary::dictionary();
+  /// A nil value is a removal.
+  NSDictionary::Storage _unwritten;
+};
+
+Domain& domainFor(const Ref<NSString>& applicationID) {
+  static std::mutex mutex;
+  static Immortal<std::map<std::u16string, Domain, std::less<>>> domains;
+  const std::lock_guard lock(mutex);
+  if (const auto known = domains->find(applicationID->characters()); known != domains->end())
+    return known->second;
+  return domains->try_emplace(std::u16string(applicationID->characters()), applicationID).first->second;
+}
+
+}  // namespace
+
+Ref<NSObject> CFPreferencesCopyAppValue(const Ref<NSString>& key, const Ref<NSString>& applicationID) {
+  return applicationID ? domainFor(applicationID).value(key) : nullptr;
+}
+
+void CFPreferencesSetAppValue(const Ref<NSString>& key, const Ref<NSObject>& value,
+                              const Ref<NSString>& applicationID) {
+  domainFor(applicationID).setValue(key, value);
+}
+
+bool CFPreferencesAppSynchronize(const Ref<NSString>& applicationID) {
+  return applicationID && domainFor(applicationID).synchronize();
+}
+
+}  // namespace zv

@@ -1,0 +1,259 @@
+#include "ZVFoundation/Platform/Scheduling/NSRunLoop.h"
+
+#include <glib.h>
+
+#include <atomic>
+#include <climits>
+#include <cmath>
+#include <exception>
+#include <map>
+#include <mutex>
+#include <optional>
+
+#include "ZVFoundation/Platform/Machine/Clock.h"
+#include "ZVFoundation/Platform/Objects/CHandle.h"
+#include "ZVFoundation/Platform/Objects/Immortal.h"
+#include "ZVFoundation/Platform/Objects/NSLog.h"
+#include "ZVFoundation/Platform/Scheduling/NSThread.h"
+#include "ZVFoundation/Platform/Values/NSString.h"
+
+namespace zv {
+namespace {
+
+void discardSource(GSource* source) {
+  g_source_destroy(source);
+  g_source_unref(source);
+}
+using AttachedSource = CHandle<GSource, discardSource>;
+
+/// Rounded up, so that a wait never ends too early.
+int millisecondsIn(NSTimeInterval seconds) {
+  return seconds > 0 ? static_cast<int>(std::min<double>(std::ceil(seconds * 1000), INT_MAX)) : 0;
+}
+
+/// Where an exception waits for `runMode` while GLib's frames unwind; null under another main loop.
+constinit thread_local std::exception_ptr* escapingException = nullptr;
+
+/// Call from a handler.
+void passOnCurrentException() noexcept {
+  if (escapingException && !*escapingException) {
+    *escapingException = std::current_exception();
+    return;
+  }
+  try {
+    throw;
+  } catch (const std::exception& exception) {
+    NSLog("Exception raised on a run loop: %@", exception);
+  } catch (...) {
+    NSLog("An unknown exception was raised on a run loop.");
+  }
+}
+
+}  // namespace
+
+/// The calls and timers of one loop. Each mode is a GLib context with one source that serves them.
+class NSRunLoop::Schedule : public std::enable_shared_from_this<Schedule> {
+ public:
+  explicit Schedule(bool isMain) : _isMain(isMain) {}
+
+  GMainContext* context(const std::string& mode) {
+    const std::lock_guard lock(_mutex);
+    return modeNamed(mode).context.get();
+  }
+
+  void addCall(NSInvocation call, NSUInteger order, const std::vector<std::string>& modes) {
+    const std::lock_guard lock(_mutex);
+    const Turn turn{order, _nextSerial++};
+    for (const std::string& name : modes) {
+      Mode& mode = modeNamed(name);
+      if (mode.calls.empty()) g_main_context_wakeup(mode.context.get());
+      mode.calls.emplace(turn, &name == &modes.back() ? std::exchange(call, {}) : call);
+    }
+  }
+
+  void addTimer(const Ref<NSTimer>& timer, const std::string& name) {
+    const std::scoped_lock lock(timer->_mutex, _mutex);
+    if (!timer->_action || timer->_unschedule) return;
+    Mode& mode = modeNamed(name);
+    const Deadline deadline{timer->_fireTime, _nextSerial++};
+    if (mode.timers.emplace(deadline, timer).first == mode.timers.begin())
+      g_main_context_wakeup(mode.context.get());
+    timer->_unschedule = [weakSelf = weak_from_this(), &mode, deadline] {
+      if (const auto self = weakSelf.lock()) self->removeTimer(mode, deadline);
+    };
+  }
+
+ private:
+  /// Both are ordered by their first member, and among equals by when they were scheduled.
+  using Turn = std::pair<NSUInteger, NSUInteger>;
+  using Deadline = std::pair<NSTimeInterval, NSUInteger>;
+
+  struct Mode {
+    Schedule* schedule = nullptr;
+    std::string name;
+    std::map<Turn, NSInvocation> calls;
+    std::map<Deadline, Ref<NSTimer>> timers;
+    CHandle<GMainContext, g_main_context_unref> context;
+    AttachedSource source;
+  };
+
+  struct Source {
+    GSource base;
+    Mode* mode;
+  };
+
+  /// The source may be made on one thread and served on another.
+  static std::atomic_ref<Mode*> modeOf(GSource* source) {
+    return std::atomic_ref(reinterpret_cast<Source*>(source)->mode);
+  }
+
+  static gboolean prepare(GSource* source, gint* timeout) {
+    const Mode& mode = *modeOf(source);
+    *timeout = mode.schedule->millisecondsUntilWork(mode);
+    return *timeout == 0;
+  }
+
+  static gboolean check(GSource* source) {
+    gint timeout = 0;
+    return prepare(source, &timeout);
+  }
+
+  static gboolean dispatch(GSource* source, GSourceFunc, gpointer) {
+    Mode& mode = *modeOf(source);
+    try {
+      mode.schedule->serve(mode);
+    } catch (...) {
+      passOnCurrentException();
+    }
+    return G_SOURCE_CONTINUE;
+  }
+
+  Mode& modeNamed(const std::string& name) {
+    const auto [entry, isNew] = _modes.try_emplace(name);
+    Mode& mode = entry->second;
+    if (!isNew) return mode;
+
+    static GSourceFuncs functions{prepare, check, dispatch, nullptr, nullptr, nullptr};
+    const bool isDefault = _isMain && name == NSDefaultRunLoopMode;
+    mode.schedule = this;
+    mode.name = name;
+    mode.context.reset(isDefault ? g_main_context_ref(g_main_context_default()) : g_main_context_new());
+    mode.source.reset(g_source_new(&functions, sizeof(Source)));
+    modeOf(mode.source.get()) = &mode;
+    g_source_set_can_recurse(mode.source.get(), TRUE);  // A call may run the loop itself.
+    g_source_attach(mode.source.get(), mode.context.get());
+    return mode;
+  }
+
+  /// -1 when there is nothing to wait for.
+  int millisecondsUntilWork(const Mode& mode) {
+    const std::lock_guard lock(_mutex);
+    if (!mode.calls.empty()) return 0;
+    return mode.timers.empty()
+               ? -1
+               : millisecondsIn(mode.timers.begin()->first.first - Clock::current()->uptime());
+  }
+
+  /// Does what is due now. What that schedules waits for the next round, so other sources get a turn.
+  void serve(Mode& mode) {
+    const NSTimeInterval now = Clock::current()->uptime();
+    std::unique_lock lock(_mutex);
+    const NSUInteger firstOfNextRound = _nextSerial;
+    lock.unlock();
+
+    while (const auto call = takeCall(mode, firstOfNextRound)) call->invoke();
+    while (const Ref<NSTimer> timer = takeTimer(mode, now)) {
+      const NSTimer::Action action = timer->takeTurn();
+      addTimer(timer, mode.name);  // Only a timer that repeats is still valid.
+      if (action) action(timer);
+    }
+  }
+
+  std::optional<NSInvocation> takeCall(Mode& mode, NSUInteger firstOfNextRound) {
+    const std::lock_guard lock(_mutex);
+    const auto next = std::find_if(mode.calls.begin(), mode.calls.end(),
+                                   [&](const auto& entry) { return entry.first.second < firstOfNextRound; });
+    if (next == mode.calls.end()) return std::nullopt;
+    auto taken = mode.calls.extract(next);
+    for (auto& [name, other] : _modes) other.calls.erase(taken.key());
+    return std::move(taken.mapped());
+  }
+
+  Ref<NSTimer> takeTimer(Mode& mode, NSTimeInterval now) {
+    const std::lock_guard lock(_mutex);
+    if (mode.timers.empty() || mode.timers.begin()->first.first > now) return nullptr;
+    return std::move(mode.timers.extract(mode.timers.begin()).mapped());
+  }
+
+  void removeTimer(Mode& mode, const Deadline& deadline) {
+    std::unique_lock lock(_mutex);
+    const auto removed = mode.timers.extract(deadline);
+    lock.unlock();
+  }
+
+  const bool _isMain;
+  std::mutex _mutex;
+  std::map<std::string, Mode> _modes;
+  NSUInteger _nextSerial = 0;
+};
+
+NSRunLoop::NSRunLoop(bool isMain) : _schedule(std::make_shared<Schedule>(isMain)) {}
+
+NSRunLoop::~NSRunLoop() = default;
+
+Ref<NSRunLoop> NSRunLoop::mainRunLoop() {
+  static Immortal<Ref<NSRunLoop>> loop(Ref<NSRunLoop>::adopt(new NSRunLoop(true)));
+  return *loop;
+}
+
+Ref<NSRunLoop> NSRunLoop::currentRunLoop() {
+  if (NSThread::isMainThread()) return mainRunLoop();
+  thread_local const auto loop = Ref<NSRunLoop>::adopt(new NSRunLoop(false));
+  return loop;
+}
+
+void NSRunLoop::perform(NSInvocation call) { _schedule->addCall(std::move(call), 0, {NSDefaultRunLoopMode}); }
+
+void NSRunLoop::perform(NSInvocation call, NSUInteger order, const Ref<NSArray>& modes) {
+  std::vector<std::string> names;
+  for (const auto& mode : modes) names.push_back(cast<NSString>(mode)->UTF8String());
+  _schedule->addCall(std::move(call), order, names);
+}
+
+void NSRunLoop::addTimer(const Ref<NSTimer>& timer, const Ref<NSString>& mode) {
+  _schedule->addTimer(timer, mode->UTF8String());
+}
+
+GMainContext* NSRunLoop::contextForMode(const Ref<NSString>& mode) {
+  return _schedule->context(mode->UTF8String());
+}
+
+bool NSRunLoop::runMode(const Ref<NSString>& mode, const Ref<NSDate>& limit) {
+  GMainContext* context = contextForMode(mode);
+  bool hasTimedOut = false;
+  const AttachedSource timeout(
+      g_timeout_source_new(static_cast<guint>(millisecondsIn(limit->timeIntervalSinceNow()))));
+  const GSourceFunc noteTimeout = [](gpointer flag) {
+    *static_cast<bool*>(flag) = true;
+    return G_SOURCE_REMOVE;
+  };
+  g_source_set_callback(timeout.get(), noteTimeout, &hasTimedOut, nullptr);
+  g_source_set_priority(timeout.get(), G_MAXINT);  // Served only when nothing else is ready.
+  g_source_attach(timeout.get(), context);
+
+  std::exception_ptr raised;
+  std::exception_ptr* const outer = std::exchange(escapingException, &raised);
+  while (!g_main_context_iteration(context, TRUE)) {
+  }
+  escapingException = outer;
+  if (raised) std::rethrow_exception(raised);
+  return !hasTimedOut;
+}
+
+void NSRunLoop::runUntilDate(const Ref<NSDate>& limit) {
+  do {
+    runMode(NSDefaultRunLoopMode, limit);
+  } while (limit->timeIntervalSinceNow() > 0);
+}
+
+}  // namespace zv

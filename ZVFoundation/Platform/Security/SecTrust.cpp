@@ -1,0 +1,122 @@
+#include "ZVFoundation/Platform/Security/SecTrust.h"
+
+#include <openssl/pem.h>
+
+#include <vector>
+
+#include "ZVFoundation/Platform/Files/NSFileManager.h"
+#include "ZVFoundation/Platform/Machine/Clock.h"
+#include "ZVFoundation/Platform/Security/Private/X509Support.h"
+
+namespace zv {
+namespace {
+
+using Certificates = std::vector<X509Handle>;
+
+/// Keys and signatures must give 112 bits of security: no SHA-1, no RSA below 2048 bits.
+constexpr int securityLevel = 2;
+
+struct Verdict {
+  SecTrustResultType result;
+  const char* reason = nullptr;
+};
+
+Certificates userCertificates(CertificateStanding standing) {
+  Certificates certificates;
+  const auto folder = userCertificatesDirectory(standing);
+  for (const auto& name : NSFileManager::defaultManager().contentsOfDirectoryAtPath(folder)) {
+    const auto path = folder->stringByAppendingPathComponent(cast<NSString>(name));
+    const CHandle<BIO, BIO_free> file(BIO_new_file(path->fileSystemRepresentation().c_str(), "re"));
+    if (!file) continue;
+    while (X509* x509 = PEM_read_bio_X509_AUX(file.get(), nullptr, nullptr, nullptr)) {
+      certificates.emplace_back(x509);
+    }
+  }
+  return certificates;
+}
+
+bool sharesCertificate(const STACK_OF(X509) * chain, const Certificates& certificates) {
+  for (int i = 0; i < sk_X509_num(chain); ++i) {
+    const auto isSame = [&](const auto& x509) { return X509_cmp(x509.get(), sk_X509_value(chain, i)) == 0; };
+    if (std::ranges::any_of(certificates, isSame)) return true;
+  }
+  return false;
+}
+
+bool isFatal(int error) {
+  return error == X509_V_ERR_CERT_SIGNATURE_FAILURE || error == X509_V_ERR_CERT_REVOKED ||
+         error == X509_V_ERR_UNABLE_TO_DECODE_ISSUER_PUBLIC_KEY ||
+         error == X509_V_ERR_ERROR_IN_CERT_NOT_BEFORE_FIELD ||
+         error == X509_V_ERR_ERROR_IN_CERT_NOT_AFTER_FIELD;
+}
+
+/// Lets the verification go on after a fault, so that a mild one cannot hide a fatal one.
+int noteWorstError(int isValid, X509_STORE_CTX* context) {
+  int& worst = *static_cast<int*>(X509_STORE_CTX_get_app_data(context));
+  const int error = X509_STORE_CTX_get_error(context);
+  if (!isValid && (worst == X509_V_OK || isFatal(error))) worst = error;
+  return 1;
+}
+
+void freeStack(STACK_OF(X509) * stack) { sk_X509_free(stack); }
+
+Verdict verify(const Certificates& presented) {
+  const auto trusted = userCertificates(CertificateStanding::Trusted);
+  const auto distrusted = userCertificates(CertificateStanding::Distrusted);
+
+  const CHandle<X509_STORE, X509_STORE_free> roots(X509_STORE_new());
+  const CHandle<STACK_OF(X509), freeStack> links(sk_X509_new_null());
+  const CHandle<X509_STORE_CTX, X509_STORE_CTX_free> context(X509_STORE_CTX_new());
+  if (!roots || !links || !context) throw std::bad_alloc();
+
+  X509_STORE_set_default_paths(roots.get());
+  for (const auto& x509 : trusted) X509_STORE_add_cert(roots.get(), x509.get());
+  for (const auto& x509 : presented) sk_X509_push(links.get(), x509.get());
+  // A distrusted issuer must turn up in the chain even if the server leaves it out.
+  for (const auto& x509 : distrusted) sk_X509_push(links.get(), x509.get());
+
+  if (!X509_STORE_CTX_init(context.get(), roots.get(), presented.front().get(), links.get()) ||
+      !X509_STORE_CTX_set_default(context.get(), "ssl_server")) {
+    return {kSecTrustResultOtherError, X509_verify_cert_error_string(X509_V_ERR_UNSPECIFIED)};
+  }
+  int error = X509_V_OK;
+  X509_STORE_CTX_set_app_data(context.get(), &error);
+  X509_STORE_CTX_set_verify_cb(context.get(), noteWorstError);
+  X509_STORE_CTX_set_time(context.get(), 0, static_cast<time_t>(Clock::current()->now()));
+  // The user may trust a certificate that is no root, such as the server's own.
+  X509_STORE_CTX_set_flags(context.get(), X509_V_FLAG_PARTIAL_CHAIN);
+  X509_VERIFY_PARAM_set_auth_level(X509_STORE_CTX_get0_param(context.get()), securityLevel);
+  if (X509_verify_cert(context.get()) <= 0 && error == X509_V_OK) error = X509_V_ERR_UNSPECIFIED;
+
+  const auto* chain = X509_STORE_CTX_get0_chain(context.get());
+  if (sharesCertificate(chain, distrusted)) {
+    return {kSecTrustResultDeny, X509_verify_cert_error_string(X509_V_ERR_CERT_REJECTED)};
+  }
+  if (error != X509_V_OK) {
+    return {isFatal(error) ? kSecTrustResultFatalTrustFailure : kSecTrustResultRecoverableTrustFailure,
+            X509_verify_cert_error_string(error)};
+  }
+  return {sharesCertificate(chain, trusted) ? kSecTrustResultProceed : kSecTrustResultUnspecified};
+}
+
+}  // namespace
+
+SecTrust::SecTrust(const Ref<NSArray>& certificates, const Ref<NSString>& host)
+    : _certificates(certificates ? certificates->copy() : NSArray::array()),
+      _host(host ? host->copy() : nullptr) {
+  const ScopedErrorMark mark;
+  Certificates presented;
+  for (const auto& certificate : _certificates) {
+    presented.push_back(decodeX509(*cast<SecCertificate>(certificate)->data()));
+  }
+  const auto verdict =
+      presented.empty() ? Verdict{kSecTrustResultInvalid, "no certificate"} : verify(presented);
+  _result = verdict.result;
+  _failureReason = verdict.reason;
+}
+
+Ref<SecTrust> SecTrust::evaluate(const Ref<NSArray>& certificates, const Ref<NSString>& host) {
+  return Ref<SecTrust>::adopt(new SecTrust(certificates, host));
+}
+
+}  // namespace zv

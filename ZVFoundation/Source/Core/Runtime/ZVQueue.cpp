@@ -1,0 +1,157 @@
+#include "ZVFoundation/Source/Core/Runtime/ZVQueue.h"
+
+#include <deque>
+
+#include "ZVFoundation/Platform/Objects/NSException.h"
+#include "ZVFoundation/Platform/Objects/NSLog.h"
+#include "ZVFoundation/Platform/Scheduling/NSThread.h"
+
+namespace zv {
+namespace {
+
+void invokeLoggingExceptions(const NSInvocation& invocation) {
+  constexpr const char* kFormat = "Exception occurred in queue processor: %@ (%@)";
+  try {
+    invocation.invoke();
+  } catch (const NSException& exception) {
+    NSLog(kFormat, exception.reason(), exception.name());
+  } catch (const std::exception& exception) {
+    NSLog(kFormat, exception, nameOfClass(typeid(exception)));
+  }
+}
+
+}  // namespace
+
+class ZVQueue::Pending {
+ public:
+  void add(NSInvocation invocation) {
+    {
+      const std::lock_guard lock(_queueLock);
+      _invocations.push_back(std::move(invocation));
+    }
+    _hasNews.notify_one();
+  }
+
+  NSInvocation waitForNext() {
+    std::unique_lock lock(_queueLock);
+    _hasNews.wait(lock, [&] { return _shuttingDownProcessors || !_invocations.empty(); });
+    return _shuttingDownProcessors ? NSInvocation() : takeOldest();
+  }
+
+  NSInvocation takeLeftover() {
+    const std::lock_guard lock(_queueLock);
+    return _invocations.empty() ? NSInvocation() : takeOldest();
+  }
+
+  void waitUntilAllAreTaken() {
+    std::unique_lock lock(_queueLock);
+    _didEmpty.wait(lock, [&] { return _shuttingDownProcessors || _invocations.empty(); });
+  }
+
+  void shutDown() {
+    const std::lock_guard lock(_queueLock);
+    _shuttingDownProcessors = true;
+    _hasNews.notify_all();
+  }
+
+ private:
+  NSInvocation takeOldest() {
+    NSInvocation oldest = std::move(_invocations.front());
+    _invocations.pop_front();
+    if (_invocations.empty()) _didEmpty.notify_all();
+    return oldest;
+  }
+
+  std::mutex _queueLock;
+  std::condition_variable _hasNews;
+  std::condition_variable _didEmpty;
+  std::deque<NSInvocation> _invocations;
+  bool _shuttingDownProcessors = false;
+};
+
+ZVQueue::ZVQueue(NSUInteger numberOfQueueProcessors) : _queue(std::make_shared<Pending>()) {
+  startQueueProcessors(numberOfQueueProcessors);
+}
+
+ZVQueue::~ZVQueue() {
+  if (!processorsOnOtherThreads().empty()) _queue->waitUntilAllAreTaken();
+  shutdownAllQueueProcessors();
+  while (const NSInvocation leftover = _queue->takeLeftover()) invokeLoggingExceptions(leftover);
+}
+
+void ZVQueue::startQueueProcessors(NSUInteger count) {
+  const std::lock_guard lock(_queueProcessorsLock);
+  for (NSUInteger i = 0; i < count; ++i) {
+    auto processor = make<ZVQueueProcessor>(*this);
+    processor->startProcessingInNewThread();
+    _queueProcessors.push_back(std::move(processor));
+  }
+}
+
+void ZVQueue::enqueueInvocation(NSInvocation invocation) {
+  if (!invocation) NSException::raise(NSInvalidArgumentException, "The invocation must not be nil");
+  _queue->add(std::move(invocation));
+}
+
+void ZVQueue::enqueueTarget(const Ref<NSObject>& target, const Selector& selector) {
+  enqueueInvocation({target, selector});
+}
+
+void ZVQueue::enqueueTarget(const Ref<NSObject>& target, const Selector& selector,
+                            const Ref<NSObject>& object) {
+  enqueueInvocation({target, selector, object});
+}
+
+NSInvocation ZVQueue::nextInvocationInQueue() { return _queue->waitForNext(); }
+
+void ZVQueue::shutdownAllQueueProcessors() {
+  _queue->shutDown();
+  for (const auto& processor : processorsOnOtherThreads()) processor->blockUntilDone();
+}
+
+std::vector<Ref<ZVQueueProcessor>> ZVQueue::processorsOnOtherThreads() {
+  const std::lock_guard lock(_queueProcessorsLock);
+  std::vector<Ref<ZVQueueProcessor>> others = _queueProcessors;
+  std::erase_if(others, [](const auto& processor) { return processor->isOnCurrentThread(); });
+  return others;
+}
+
+void ZVQueueProcessor::startProcessingInNewThread() {
+  NSThread::detachNewThread({this, ZV_SELECTOR(ZVQueueProcessor, threadedProcessQueue)});
+}
+
+void ZVQueueProcessor::threadedProcessQueue() {
+  std::unique_lock lock(_exitLock);
+  _thread = std::this_thread::get_id();
+  lock.unlock();
+
+  while (const NSInvocation invocation = acquireNextInvocation()) invokeLoggingExceptions(invocation);
+
+  lock.lock();
+  _isDone = true;
+  _didExit.notify_all();
+}
+
+NSInvocation ZVQueueProcessor::acquireNextInvocation() {
+  try {
+    return _queue->waitForNext();
+  } catch (const std::exception& exception) {
+    NSLog(
+        "Exception occurred when acquiring the next invocation in a queue; shutting down. This really should "
+        "never happen, but apparently it did. Exception: %@ (%@)",
+        exception, nameOfClass(typeid(exception)));
+    return {};
+  }
+}
+
+void ZVQueueProcessor::blockUntilDone() {
+  std::unique_lock lock(_exitLock);
+  _didExit.wait(lock, [&] { return _isDone; });
+}
+
+bool ZVQueueProcessor::isOnCurrentThread() {
+  const std::lock_guard lock(_exitLock);
+  return _thread == std::this_thread::get_id();
+}
+
+}  // namespace zv

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "ZVFoundation/Platform/Objects/NSInvocation.h"
+
+namespace zv {
+
+class ZVQueueProcessor;
+
+/// A first-in-first-out queue of invocations, served by one thread for each of its processors. Any
+/// thread may add work or processors. An exception that an invocation raises is logged.
+///
+/// Freeing the queue returns only after all its work has run and its processors have ended. Work
+/// that no processor is there to take runs on the freeing thread, which may be one of the queue's
+/// own.
+class ZV_EXPORT ZVQueue : public NSObject {
+ public:
+  explicit ZVQueue(NSUInteger numberOfQueueProcessors = 0);
+  ~ZVQueue() override;
+
+  void startQueueProcessors(NSUInteger count);
+
+  /// A nil invocation raises `NSInvalidArgumentException`.
+  void enqueueInvocation(NSInvocation invocation);
+  /// Both raise here, and enqueue nothing, when the target would refuse the call.
+  void enqueueTarget(const Ref<NSObject>& target, const Selector& selector);
+  void enqueueTarget(const Ref<NSObject>& target, const Selector& selector, const Ref<NSObject>& object);
+
+  /// Waits for the oldest invocation and takes it; nil once the queue is shutting down.
+  NSInvocation nextInvocationInQueue();
+
+  /// Has each processor finish its current invocation and end, and waits for that.
+  void shutdownAllQueueProcessors();
+
+ private:
+  friend class ZVQueueProcessor;
+  class Pending;
+
+  std::vector<Ref<ZVQueueProcessor>> processorsOnOtherThreads();
+
+  /// Shared with the processors, one of which may outlive the queue by having freed it.
+  const std::shared_ptr<Pending> _queue;
+  std::mutex _queueProcessorsLock;
+  std::vector<Ref<ZVQueueProcessor>> _queueProcessors;
+};
+
+/// One worker of a `ZVQueue`. It does not keep the queue alive.
+class ZV_EXPORT ZVQueueProcessor : public NSObject {
+ public:
+  explicit ZVQueueProcessor(const ZVQueue& queue) : _queue(queue._queue) {}
+
+  /// The thread keeps the processor alive.
+  void startProcessingInNewThread();
+  /// Runs invocations on the calling thread until the queue shuts down.
+  void threadedProcessQueue();
+  /// Returns when the processor has ended.
+  void blockUntilDone();
+
+ private:
+  friend class ZVQueue;
+
+  bool isOnCurrentThread();
+  NSInvocation acquireNextInvocation();
+
+  const std::shared_ptr<ZVQueue::Pending> _queue;
+  std::mutex _exitLock;
+  std::condition_variable _didExit;
+  std::thread::id _thread;
+  bool _isDone = false;
+};
+
+}  // namespace zv

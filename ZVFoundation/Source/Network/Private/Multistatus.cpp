@@ -1,0 +1,87 @@
+#include "ZVFoundation/Source/Network/Private/Multistatus.h"
+
+#include <cctype>
+
+#include "ZVFoundation/Platform/Objects/Immortal.h"
+#include "ZVFoundation/Platform/Values/PercentEscapes.h"
+
+namespace zv {
+namespace {
+
+constexpr auto npos = std::string_view::npos;
+
+bool beginsWithEscape(std::string_view text) {
+  const auto isDigit = [](unsigned char character) { return std::isxdigit(character) != 0; };
+  return text.size() >= 3 && text[0] == '%' && isDigit(text[1]) && isDigit(text[2]);
+}
+
+/// Servers differ in how much of a name they escape. This keeps what they did, and does the rest.
+std::string withMissingEscapes(std::string_view path) {
+  std::string escaped;
+  while (!path.empty()) {
+    const auto plain = path.substr(0, path.find_first_of("%?"));
+    escaped += escapePathBytes(plain);
+    path.remove_prefix(plain.size());
+    if (path.empty()) break;
+    escaped += path.front() == '?' ? "?" : (beginsWithEscape(path) ? "%" : "%25");
+    path.remove_prefix(1);
+  }
+  return escaped;
+}
+
+/// "scheme://host:port", without a user.
+std::string originOf(const NSURL& url) {
+  auto host = url.host()->UTF8String();
+  if (host.find(':') != npos) host = '[' + host + ']';
+  const auto port = url.port() ? url.port()->intValue() : 0;
+  return url.scheme()->UTF8String() + "://" + host + (port != 0 ? ':' + std::to_string(port) : "");
+}
+
+/// The bytes that a path names, without its query and trailing slashes: empty for the root.
+std::string comparablePath(std::string_view escaped) {
+  auto path = unescapeBytes(escaped.substr(0, escaped.find('?'))).value_or("");
+  while (path.ends_with('/')) path.pop_back();
+  return path;
+}
+
+/// Where the path of an href begins; `npos` when it has none, or is of no use.
+std::size_t startOfPath(std::string_view href) {
+  if (href.starts_with('/')) return 0;
+  if (!href.starts_with("http://") && !href.starts_with("https://")) return npos;
+  return href.find('/', href.find("//") + 2);
+}
+
+}  // namespace
+
+Ref<NSArray> DAVChildren(const NSXMLElement& parent, const Ref<NSString>& name) {
+  static Immortal<Ref<NSString>> uri("DAV:");
+  return parent.elementsForLocalName(name, *uri);
+}
+
+Ref<NSString> DAVChildText(const NSXMLElement& parent, const Ref<NSString>& name) {
+  const auto children = DAVChildren(parent, name);
+  return children->count() > 0 ? children->objectAtIndex<NSXMLElement>(0)->stringValue() : nullptr;
+}
+
+Ref<NSArray> membersOfCollection(const NSURL& collection, const NSXMLDocument& multistatus) {
+  const auto origin = originOf(collection);
+  const auto ownPath = comparablePath(collection.encodedPath() ? collection.encodedPath()->UTF8String() : "");
+  const Ref<NSString> hrefName = "href";
+
+  auto members = NSMutableArray::array();
+  for (const auto& response : DAVChildren(*multistatus.rootElement(), "response")) {
+    const auto text = DAVChildText(*cast<NSXMLElement>(response), hrefName);
+    const auto href = text ? text->UTF8String() : "";
+    const auto start = startOfPath(href);
+    if (start == npos) continue;
+
+    const auto path = withMissingEscapes(std::string_view(href).substr(start));
+    if (const auto named = comparablePath(path); named.empty() || named == ownPath) continue;
+    if (auto member = NSURL::URLWithString((start == 0 ? origin : href.substr(0, start)) + path)) {
+      members->addObject(std::move(member));
+    }
+  }
+  return members;
+}
+
+}  // namespace zv
