@@ -66,10 +66,9 @@ std::ptrdiff_t linesWith(const test::CapturedLog& log, const char* text) {
   return std::ranges::count_if(log.entries(), [&](const auto& line) { return line.find(text) != line.npos; });
 }
 
-/// A network with the link "lan", which leads to 192.0.2.0/24 and 2001:db8::/64, and no system bus.
+/// A network with the link "lan", which leads to 192.0.2.0/24 and 2001:db8::/64.
 bool enterNetwork() {
   if (!test::enterNetworkNamespace()) return false;
-  setenv(test::PrivateBus::system, "unix:path=/nonexistent", true);
   configureNetwork(
       "link add lan type veth peer name switch\n"
       "address add 192.0.2.1/24 dev lan\n"
@@ -166,6 +165,23 @@ TEST(ZVHostReachabilityMonitor, TriesAnUnresolvableHostAgainAfterAnAddressChange
   EXPECT_EQ(linesWith(log, "ZVHostReachabilityMonitor: Started listening for IP address changes."), 1);
   EXPECT_EQ(linesWith(log, "ZVHostReachabilityMonitor: Hooray! Host late is no longer unconfigured."), 1);
   EXPECT_EQ(linesWith(log, "ZVHostReachabilityMonitor: Stopped listening for IP address changes."), 1);
+}
+
+TEST(ZVHostReachabilityMonitor, AsksAgainWhenTheKernelCouldNotBeAsked) {
+  if (!enterNetwork()) return;
+  const test::CapturedLog log;
+  setDebugLines(true);
+  EXPECT_EQ(listenerOf("192.0.2.20")->take(1), News{"+192.0.2.20"});
+
+  const rlimit few{64, 64};
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
+  const auto listener = listenerOf("192.0.2.21");
+  std::vector<FileDescriptor> hoard;
+  while (auto descriptor = FileDescriptor(dup(0))) hoard.push_back(std::move(descriptor));
+  ASSERT_TRUE(runUntil([&] { return log.contains("could not get the status for host 192.0.2.21"); }));
+  hoard.clear();
+
+  EXPECT_EQ(listener->take(1), News{"+192.0.2.21"});
 }
 
 TEST(ZVHostReachabilityMonitor, ASilentNameServerHoldsUpNeitherOtherHostsNorARemoval) {
