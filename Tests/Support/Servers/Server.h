@@ -15,6 +15,11 @@ namespace zv::test {
 inline constexpr const char* serverUser = "reader";
 inline constexpr const char* serverPassword = "open-sesame";
 
+/// `url` with the account written into it.
+inline std::string withLogin(std::string url) {
+  return url.insert(url.find("//") + 2, std::string(serverUser) + ":" + serverPassword + "@");
+}
+
 /// Where every server listens, and a second host for those that need one.
 inline constexpr const char* loopbackHost = "127.0.0.1";
 inline constexpr const char* otherLoopbackHost = "127.0.0.2";

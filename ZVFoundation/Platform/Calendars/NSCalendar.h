@@ -45,8 +45,9 @@ class ZV_EXPORT NSCalendar : public NSObject {
   /// A new calendar in the default zone, with the weeks of the user's locale. It takes the
   /// identifier of any Unicode calendar ("coptic", "persian", ...) and gives nil for another.
   static Ref<NSCalendar> calendarWithIdentifier(const Ref<NSString>& identifier);
-  /// A new calendar of the kind that the user's locale prefers.
-  static Ref<NSCalendar> currentCalendar();
+  /// A new calendar in the default zone, of the kind and with the weeks that a locale prefers.
+  static Ref<NSCalendar> calendarForLocale(const Ref<NSLocale>& locale);
+  static Ref<NSCalendar> currentCalendar() { return calendarForLocale(NSLocale::currentLocale()); }
 
   const Ref<NSString>& calendarIdentifier() const { return _identifier; }
 

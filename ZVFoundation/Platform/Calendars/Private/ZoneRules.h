@@ -1,0 +1,65 @@
+#pragma once
+
+#include <cctz/time_zone.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "ZVFoundation/Platform/Values/NSData.h"
+#include "ZVFoundation/Platform/Values/NSDate.h"
+
+namespace zv {
+
+/// Whole seconds since 1970-01-01 00:00:00: in GMT for an instant, on the local clock for a wall time.
+using Seconds = std::int64_t;
+
+inline constexpr Seconds kSecondsPerMinute = 60;
+inline constexpr Seconds kSecondsPerHour = 3600;
+inline constexpr Seconds kSecondsPerDay = 86400;
+
+/// How far from 1970 the calendars count: about a million years.
+inline constexpr Seconds kFarthestInstant = kSecondsPerDay * 365'000'000;
+
+/// The second in which `date` falls; nothing for nil and beyond `kFarthestInstant`.
+std::optional<Seconds> instantOfDate(const Ref<NSDate>& date);
+
+/// The same for operations that cannot fail: a date beyond reach counts as the farthest instant.
+Seconds nearestInstant(NSTimeInterval since1970);
+
+/// The one source of offsets for zones, calendars and formatters. Immutable.
+class ZoneRules {
+ public:
+  struct LocalTimeType {
+    int offset;
+    bool isDST;
+    std::string_view abbreviation;
+
+    bool operator==(const LocalTimeType&) const = default;
+  };
+
+  /// Null unless the absolute `path` names a sound zone file.
+  static std::shared_ptr<const ZoneRules> fromFile(const std::string& path);
+  /// The offset is less than a day.
+  static std::shared_ptr<const ZoneRules> withFixedOffset(Seconds offset);
+
+  /// `file` may be nil.
+  ZoneRules(cctz::time_zone zone, const Ref<NSData>& file);
+
+  LocalTimeType typeAt(Seconds instant) const;
+  Seconds wallTimeAt(Seconds instant) const { return instant + typeAt(instant).offset; }
+  /// Reads a skipped or repeated wall time with the offset from before the transition.
+  Seconds instantAt(Seconds wallTime) const;
+  std::optional<Seconds> transitionAfter(Seconds instant) const;
+
+  const Ref<NSData>& data() const { return _data; }
+
+ private:
+  Ref<NSData> compile() const;
+
+  cctz::time_zone _zone;
+  Ref<NSData> _data;
+};
+
+}  // namespace zv

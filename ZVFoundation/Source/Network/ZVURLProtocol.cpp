@@ -1,0 +1,100 @@
+#include "ZVFoundation/Source/Network/ZVURLProtocol.h"
+
+#include <algorithm>
+#include <array>
+
+namespace zv {
+namespace {
+
+constexpr std::string_view kWebcal = "webcal";
+constexpr std::array<std::string_view, 6> kSchemes = {"sftp", "ftps", "scp", "tftp", "ldap", kWebcal};
+
+Ref<NSString> schemeOf(const Ref<NSURLRequest>& request) {
+  return request && request->URL() ? request->URL()->scheme() : nullptr;
+}
+
+[[gnu::constructor]] void registerOnLoad() { NSURLProtocol::registerClass<ZVURLProtocol>(); }
+
+}  // namespace
+
+ZVURLProtocol::ZVURLProtocol(const Ref<NSURLRequest>& request, Ref<NSCachedURLResponse> cachedResponse,
+                             Ref<NSURLProtocolClient> client)
+    : NSURLProtocol(request, std::move(cachedResponse), std::move(client)),
+      _zvPrivate(make<ZVURLProtocolPrivate>(request, *this)) {}
+
+ZVURLProtocol::~ZVURLProtocol() = default;
+
+bool ZVURLProtocol::canInitWithRequest(const Ref<NSURLRequest>& request) {
+  const auto scheme = schemeOf(request);
+  return std::ranges::any_of(kSchemes, [&](std::string_view each) { return scheme == each; });
+}
+
+Ref<NSURLRequest> ZVURLProtocol::canonicalRequestForRequest(const Ref<NSURLRequest>& request) {
+  if (schemeOf(request) != kWebcal) return request;
+  const auto rest = request->URL()->absoluteString()->substringFromIndex(kWebcal.size());
+  auto canonical = request->mutableCopy();
+  canonical->setURL(NSURL::URLWithString(NSString::stringWithFormat("http%@", rest)));
+  return canonical;
+}
+
+void ZVURLProtocol::startLoading() {
+  _zvPrivate->prepareCURL();
+  _zvPrivate->performCURL();
+}
+
+void ZVURLProtocol::stopLoading() { _zvPrivate->cancel(); }
+
+ZVURLProtocolPrivate::ZVURLProtocolPrivate(const Ref<NSURLRequest>& request, ZVURLProtocol& parent)
+    : ZVCURL(request, nullptr, nullptr), _parent(parent) {}
+
+void ZVURLProtocolPrivate::prepareCURL() {
+  _request = ZVURLProtocol::canonicalRequestForRequest(_request);
+  ZVCURL::prepareCURL();
+  setOption(CURLOPT_WRITEDATA, this);
+  setOption(CURLOPT_WRITEFUNCTION, ZVURLProtocolWrite);
+  setOption(CURLOPT_NOPROGRESS, 0L);
+  setOption(CURLOPT_XFERINFODATA, this);
+  setOption(CURLOPT_XFERINFOFUNCTION, ZVURLProtocolProgress);
+  // Nothing follows this transfer, and an open connection would be closed by whichever thread
+  // lets go of the protocol last. For FTP and SSH that can block.
+  setOption(CURLOPT_FORBID_REUSE, 1L);
+}
+
+void ZVURLProtocolPrivate::performCURL() {
+  const CURLcode result = curl_easy_perform(_curlPtr.get());
+  const auto& client = _parent.client();
+  if (_shouldCancel || !client) return;
+  if (result == CURLE_OK) {
+    client->URLProtocolDidFinishLoading(&_parent);
+  } else if (const auto error = errorForCURLResult(result)) {
+    client->URLProtocolDidFailWithError(&_parent, error);
+  }
+}
+
+size_t ZVURLProtocolPrivate::writeBytesFromPtr(const void* bytes, size_t size, size_t numberOfBytes) {
+  const size_t length = size * numberOfBytes;
+  const auto& client = _parent.client();
+  if (!client || length == 0) return length;
+  if (!_response && !_shouldCancel) {
+    _response =
+        make<NSURLResponse>(requestURL(), "application/octet-stream", NSURLResponseUnknownLength, nullptr);
+    client->URLProtocolDidReceiveResponse(&_parent, _response, NSURLCacheStorageAllowed);
+  }
+  // libcurl may hand over several more chunks before it next asks whether to stop.
+  if (!_shouldCancel) client->URLProtocolDidLoadData(&_parent, NSData::dataWithBytes(bytes, length));
+  return length;
+}
+
+}  // namespace zv
+
+size_t ZVURLProtocolWrite(char* bytes, size_t size, size_t count, void* transfer) {
+  try {
+    return static_cast<zv::ZVURLProtocolPrivate*>(transfer)->writeBytesFromPtr(bytes, size, count);
+  } catch (...) {
+    return CURL_WRITEFUNC_ERROR;
+  }
+}
+
+int ZVURLProtocolProgress(void* transfer, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  return static_cast<zv::ZVURLProtocolPrivate*>(transfer)->doProgressUpdateAndReturnCancelStatus() ? -1 : 0;
+}
