@@ -160,7 +160,7 @@ TEST(ZVHostReachabilityMonitor, TriesAnUnresolvableHostAgainAfterAnAddressChange
 
   test::setHosts("203.0.113.7 late");
   configureNetwork("address add 203.0.113.1/24 dev lan");
-  EXPECT_EQ(listener->take(1).front(), "+late");
+  EXPECT_EQ(listener->take(1).at(0), "+late");
   EXPECT_EQ(removed->take(0), News{});
   EXPECT_EQ(linesWith(log, "ZVHostReachabilityMonitor: Started listening for IP address changes."), 1);
   EXPECT_EQ(linesWith(log, "ZVHostReachabilityMonitor: Hooray! Host late is no longer unconfigured."), 1);
@@ -171,7 +171,9 @@ TEST(ZVHostReachabilityMonitor, AsksAgainWhenTheKernelCouldNotBeAsked) {
   if (!enterNetwork()) return;
   const test::CapturedLog log;
   setDebugLines(true);
+  // A rehearsal: the sanitizer needs descriptors of its own the first time that it meets a class.
   EXPECT_EQ(listenerOf("192.0.2.20")->take(1), News{"+192.0.2.20"});
+  EXPECT_FALSE(log.contains("could not get the status"));
 
   const rlimit few{64, 64};
   ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &few), 0);
