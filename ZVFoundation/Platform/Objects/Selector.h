@@ -2,6 +2,7 @@
 
 #include <any>
 #include <array>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -104,8 +105,8 @@ class MemberMethod final : public Method {
   template <std::size_t... Index>
   std::any callWith(Class& target, [[maybe_unused]] std::span<const std::any> arguments,
                     std::index_sequence<Index...>) const {
-    const auto send = [&] {
-      return (target.*_pointer)(restore<std::decay_t<Parameters>>(arguments[Index])...);
+    const auto send = [&, member = _pointer] {
+      return std::invoke(member, target, restore<std::decay_t<Parameters>>(arguments[Index])...);
     };
     if constexpr (std::is_void_v<Result>) {
       send();

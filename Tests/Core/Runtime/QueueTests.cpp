@@ -1,0 +1,73 @@
+#include <future>
+#include <latch>
+#include <thread>
+
+#include "Tests/Support/Testing.h"
+#include "ZVFoundation/Platform/Values/NSArray.h"
+#include "ZVFoundation/Source/Core/Runtime/ZVQueue.h"
+
+namespace zv {
+namespace {
+
+TEST(ZVQueue, RunsNothingUntilItHasAProcessorAndThenRunsInOrderPastExceptions) {
+  const test::CapturedLog log;
+  const auto done = NSMutableArray::array();
+  {
+    ZVQueue queue;
+    queue.enqueueTarget(done, ZV_SELECTOR(NSMutableArray, addObject), "a");
+    queue.enqueueInvocation([] { NSException::raise("Name", "reason"); });
+    queue.enqueueTarget(done, ZV_SELECTOR(NSMutableArray, addObject), "b");
+    EXPECT_RAISES(queue.enqueueTarget("text", ZV_SELECTOR(NSMutableArray, removeAllObjects)),
+                  NSInvalidArgumentException);
+    EXPECT_EQ(done->count(), 0U);
+    queue.startQueueProcessors(1);
+  }
+  EXPECT_EQUAL_OBJECTS(done, NSArray::array({"a", "b"}));
+  EXPECT_EQ(log.entries(), std::vector<std::string>{"Exception occurred in queue processor: reason (Name)"});
+}
+
+TEST(ZVQueue, FreeingWaitsForTheWorkOfManyProducersOnParallelProcessors) {
+  std::atomic<int> count = 0;
+  std::latch allProcessorsAreBusy(4);
+  {
+    ZVQueue queue(4);
+    for (int i = 0; i < 4; ++i) queue.enqueueInvocation([&] { allProcessorsAreBusy.arrive_and_wait(); });
+    std::vector<std::jthread> producers;
+    for (int i = 0; i < 8; ++i) {
+      producers.emplace_back([&] {
+        for (int j = 0; j < 1000; ++j) queue.enqueueInvocation([&] { ++count; });
+      });
+    }
+  }
+  EXPECT_EQ(count, 8000);
+}
+
+TEST(ZVQueue, WorkWithoutAProcessorRunsOnTheFreeingThread) {
+  std::thread::id ranOn;
+  ZVQueue().enqueueInvocation([&] { ranOn = std::this_thread::get_id(); });
+  EXPECT_EQ(ranOn, std::this_thread::get_id());
+}
+
+TEST(ZVQueue, MayBeFreedByOneOfItsOwnInvocations) {
+  for (const NSUInteger processors : {1U, 3U}) {
+    auto queue = make<ZVQueue>(processors);
+    std::promise<void> released;
+    std::promise<int> countWhenFreed;
+    auto result = countWhenFreed.get_future();
+    std::atomic<int> count = 0;
+    queue->enqueueInvocation(
+        [&, last = queue, go = released.get_future().share(),
+         report = std::make_shared<std::promise<int>>(std::move(countWhenFreed))]() mutable {
+          go.wait();
+          last = nullptr;
+          report->set_value(count);
+        });
+    for (int i = 0; i < 10; ++i) queue->enqueueInvocation([&] { ++count; });
+    queue = nullptr;
+    released.set_value();
+    EXPECT_EQ(result.get(), 10);
+  }
+}
+
+}  // namespace
+}  // namespace zv

@@ -1,0 +1,135 @@
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <gmock/gmock-matchers.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "Tests/Support/Testing.h"
+#include "ZVFoundation/Platform/Files/FileDescriptor.h"
+#include "ZVFoundation/Platform/Files/UserFolders.h"
+#include "ZVFoundation/Source/Core/Runtime/NSException+ZVExtensions.h"
+#include "ZVFoundation/Source/Core/Runtime/ZVDebugRecursiveLock.h"
+#include "ZVFoundation/Source/Core/Runtime/ZVUUID.h"
+#include "ZVFoundation/Source/Core/Runtime/ZVUtilities.h"
+
+namespace zv {
+namespace {
+
+using testing::ElementsAre;
+using testing::MatchesRegex;
+
+struct Pipe {
+  Pipe() {
+    int ends[2] = {-1, -1};
+    EXPECT_EQ(pipe(ends), 0);
+    reader = FileDescriptor(ends[0]);
+    writer = FileDescriptor(ends[1]);
+  }
+
+  std::string closeAndRead() {
+    writer.close();
+    std::string bytes(1 << 17, '\0');
+    bytes.resize(reader.read(bytes.data(), bytes.size()).value());
+    return bytes;
+  }
+
+  FileDescriptor reader;
+  FileDescriptor writer;
+};
+
+TEST(ZVLogf, WritesOneStampedLineToAnyDescriptorNumber) {
+  rlimit files{};
+  getrlimit(RLIMIT_NOFILE, &files);
+  files.rlim_cur = files.rlim_max;
+  setrlimit(RLIMIT_NOFILE, &files);
+  Pipe pipe;
+  pipe.writer = FileDescriptor(fcntl(pipe.writer.get(), F_DUPFD, 1500));
+  ZVLogf(pipe.writer.get(), "%@ and %d", "é", 2);
+  EXPECT_THAT(pipe.closeAndRead(),
+              MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8}\\.[0-9]{3} CoreTests\\[" +
+                           std::to_string(getpid()) + "\\] é and 2\n"));
+}
+
+TEST(ZVLogf, DropsTheLineWhenItCannotBeWrittenAtOnce) {
+  Pipe full;
+  const std::string filling(static_cast<std::size_t>(fcntl(full.writer.get(), F_GETPIPE_SZ)), 'x');
+  ASSERT_TRUE(full.writer.write(filling));
+  Pipe broken;
+  broken.reader.close();
+  // The format lacks its argument, so it would raise if it were ever filled.
+  for (const int descriptor : {full.writer.get(), broken.writer.get(), -1, 9999}) ZVLogf(descriptor, "%@");
+  EXPECT_EQ(full.closeAndRead(), filling);
+}
+
+TEST(ZVTemporaryDirectory, FallsBackToAPrivateFolderWhenTheUsersOwnIsUnusable) {
+  const std::string own = NSTemporaryDirectory()->UTF8String();
+  EXPECT_EQ(ZVTemporaryDirectory(), own);
+  std::filesystem::remove_all(own);
+  std::filesystem::create_symlink("/nowhere", own);
+  EXPECT_EQ(ZVTemporaryDirectory(), getenv("TMPDIR") + ("/TemporaryItems-" + std::to_string(geteuid())));
+  std::filesystem::remove(own);
+}
+
+TEST(ZVThreadIDForThread, CountsFromTheMainThreadAndDoesNotFindAnEndedOne) {
+  EXPECT_EQ(ZVThreadIDForThread(pthread_self()), 0U);
+  std::atomic<NSUInteger> ownIndex = 0;
+  std::jthread thread([&] { ownIndex = ZVThreadIDForThread(pthread_self()); });
+  EXPECT_TRUE(test::runUntil([&] { return ZVThreadIDForThread(thread.native_handle()) == NSNotFound; }));
+  thread.join();
+  EXPECT_GT(ownIndex, 0U);
+  EXPECT_LT(ownIndex, NSNotFound);
+}
+
+TEST(ZVIsImageWithPathLoaded, NeedsTheExactPath) {
+  Dl_info library{};
+  ASSERT_NE(dladdr(typeid(ZVUUID).name(), &library), 0);
+  EXPECT_TRUE(ZVIsImageWithPathLoaded(library.dli_fname));
+  EXPECT_FALSE(ZVIsImageWithPathLoaded((library.dli_fname + std::string("/")).c_str()));
+  EXPECT_FALSE(ZVIsImageWithPathLoaded(""));
+}
+
+TEST(Exceptions, HaveAStackOnceRaisedOrWhenMadeToKeepOne) {
+  const ZVException exception("Name", "reason");
+  EXPECT_FALSE(stackTrace(exception));
+  try {
+    exception.raise();
+  } catch (const ZVException& raised) {
+    EXPECT_EQ(stackTrace(raised)->componentsSeparatedByString("\n")->count(),
+              raised.callStackReturnAddresses()->count());
+  }
+  EXPECT_THAT(stackTrace(ZVSuperSecretDebugException("", ""))->UTF8String(), testing::HasSubstr("CoreTests"));
+}
+
+TEST(ZVDebugRecursiveLock, ReportsOnlyTheLocksStillHeldAfterContention) {
+  ZVDebugRecursiveLock lock;
+  std::vector<std::jthread> threads;
+  for (int i = 0; i < 4; ++i) {
+    threads.emplace_back([&] {
+      for (int j = 0; j < 100; ++j) const std::lock_guard outer(lock), inner(lock);
+    });
+  }
+  threads.clear();
+
+  const test::CapturedLog log;
+  lock.printStatus();
+  lock.lock();
+  lock.printStatus();
+  lock.unlock();
+  EXPECT_THAT(log.entries(), ElementsAre("No stray locks detected.", "1 stray locks detected. Stack traces:",
+                                         testing::HasSubstr("ZVDebugRecursiveLock")));
+}
+
+TEST(ZVUUID, IsFixedForAnObjectAndNewForEachString) {
+  const std::string form = "[0-9A-F]{8}(-[0-9A-F]{4}){3}-[0-9A-F]{12}";
+  const ZVUUID uuid;
+  EXPECT_EQUAL_OBJECTS(uuid.string(), uuid.string());
+  EXPECT_FALSE(ZVUUID::UUIDString()->isEqual(ZVUUID::UUIDString()));
+  EXPECT_THAT(ZVUUID::UUIDStringWithPrefix("job")->UTF8String(), MatchesRegex("job:" + form));
+  EXPECT_THAT(ZVUUID::UUIDStringWithSuffix(nullptr)->UTF8String(), MatchesRegex(form + ":\\(null\\)"));
+}
+
+}  // namespace
+}  // namespace zv

@@ -1,0 +1,139 @@
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/Testing.h"
+#include "ZVFoundation/Platform/Files/NSBundle.h"
+#include "ZVFoundation/Platform/Files/NSFileHandle.h"
+#include "ZVFoundation/Platform/Files/NSFileManager.h"
+#include "ZVFoundation/Platform/Files/NSUserDefaults.h"
+#include "ZVFoundation/Platform/Files/Preferences.h"
+#include "ZVFoundation/Platform/Files/UserFolders.h"
+#include "ZVFoundation/Platform/Formats/NSPropertyListSerialization.h"
+#include "ZVFoundation/Platform/Values/NSNull.h"
+
+namespace zv {
+namespace {
+
+namespace fs = std::filesystem;
+
+/// Makes every write beyond a few bytes fail, as on a full disk.
+class FullDisk {
+ public:
+  FullDisk() {
+    getrlimit(RLIMIT_FSIZE, &_previous);
+    const rlimit tiny{16, _previous.rlim_max};
+    setrlimit(RLIMIT_FSIZE, &tiny);
+  }
+  ~FullDisk() {
+    setrlimit(RLIMIT_FSIZE, &_previous);
+    std::signal(SIGXFSZ, _handler);
+  }
+
+ private:
+  rlimit _previous{};
+  sighandler_t _handler = std::signal(SIGXFSZ, SIG_IGN);
+};
+
+std::string preferencesFile(const std::string& name) {
+  return userConfigDirectory()->UTF8String() + "/ZVFoundation/Preferences/" + name;
+}
+
+TEST(AtomicWrite, AFullDiskLeavesTheOldContentAndNoDraft) {
+  const test::ScratchFolder folder;
+  const std::string path = folder.write("events", "old");
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+  const auto data = NSData::dataWithBytes(std::string(100, 'n'));
+  Ref<NSError> error;
+  const bool isWritten = (FullDisk(), data->writeToFile(path, true, &error));
+  EXPECT_FALSE(isWritten);
+  EXPECT_EQ(error->code(), EFBIG);
+  EXPECT_EQ(test::contentsOfFile(path), "old");
+  EXPECT_EQUAL_OBJECTS(NSFileManager().contentsOfDirectoryAtPath(folder.path()), NSArray::array({"events"}));
+
+  EXPECT_TRUE(data->writeToFile(path, true));
+  EXPECT_EQUAL_OBJECTS(NSData::dataWithContentsOfFile(path), data);
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(NSFileManager, RemovesALinkButNotWhatItPointsTo) {
+  const test::ScratchFolder folder;
+  const std::string kept = folder.write("kept/file");
+  fs::create_directory_symlink(folder / "kept", folder / "link");
+  EXPECT_TRUE(NSFileManager().removeItemAtPath(folder / "link/"));
+  EXPECT_TRUE(fs::exists(kept));
+  EXPECT_FALSE(NSFileManager().removeItemAtPath(folder / "link"));
+}
+
+TEST(NSFileHandle, ReadsAndRewinds) {
+  const test::ScratchFolder folder;
+  EXPECT_FALSE(NSFileHandle::fileHandleForReadingAtPath(folder.path()));
+  const auto file = NSFileHandle::fileHandleForReadingAtPath(folder.write("a", "abcde"));
+  EXPECT_EQ(file->readDataOfLength(3)->view(), "abc");
+  file->seekToFileOffset(1);
+  EXPECT_EQ(file->readDataOfLength(9)->view(), "bcde");
+}
+
+TEST(NSTemporaryDirectory, IsPrivateAndNeverALink) {
+  const fs::path path = NSTemporaryDirectory()->UTF8String();
+  fs::permissions(path, fs::perms::all);
+  EXPECT_EQ(NSTemporaryDirectory(), path.native());
+  EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_all);
+
+  const test::ScratchFolder elsewhere;
+  fs::remove_all(path);
+  fs::create_directory_symlink(elsewhere.path(), path);
+  EXPECT_FALSE(NSTemporaryDirectory());
+  fs::remove(path);
+}
+
+TEST(Preferences, TwoProcessesThatSetDifferentKeysLoseNeither) {
+  test::ChildProcess first({test::testProgram("SetPreferences"), "shared", "a", "25"});
+  test::ChildProcess second({test::testProgram("SetPreferences"), "shared", "b", "25"});
+  EXPECT_EQ(first.wait(), 0);
+  EXPECT_EQ(second.wait(), 0);
+  EXPECT_EQ(dictionaryWithContentsOfFile(preferencesFile("shared.plist"))->count(), 50U);
+}
+
+TEST(Preferences, AnIdentifierStaysInsideTheFolder) {
+  CFPreferencesSetAppValue("key", "value", "../../out");
+  EXPECT_TRUE(fs::exists(preferencesFile("..%2F..%2Fout.plist")));
+}
+
+TEST(Preferences, WhatCannotBeWrittenStillHoldsAndBlocksNothingElse) {
+  (FullDisk(), CFPreferencesSetAppValue("late", "1", "planner"));
+  EXPECT_EQ(CFPreferencesCopyAppValue("late", "planner"), "1");
+  CFPreferencesSetAppValue("odd", NSArray::array({NSNull::null()}), "planner");
+  EXPECT_FALSE(CFPreferencesAppSynchronize("planner"));
+  EXPECT_EQUAL_OBJECTS(dictionaryWithContentsOfFile(preferencesFile("planner.plist")),
+                       NSDictionary::dictionary({{"late", "1"}}));
+}
+
+TEST(NSUserDefaults, LooksInItsOwnThenSuiteThenSharedPreferences) {
+  NSUserDefaults defaults;
+  defaults.addSuiteNamed("suite");
+  CFPreferencesSetAppValue("layered", "shared", NSGlobalDomain);
+  EXPECT_EQ(defaults.stringForKey("layered"), "shared");
+  CFPreferencesSetAppValue("layered", "YES", "suite");
+  EXPECT_TRUE(defaults.boolForKey("layered"));
+  defaults.setBool(false, "layered");
+  EXPECT_FALSE(defaults.boolForKey("layered"));
+}
+
+TEST(NSBundle, FindsTextsInTheUsersLanguage) {
+  const test::ScratchFolder folder;
+  EXPECT_FALSE(NSBundle::bundleWithPath(folder.path()));
+  folder.write("Info.plist", "<plist><dict/></plist>");
+  folder.write("Resources/Days.strings", R"(/* "a" = "b"; */ "Today" = "Now"; // more)");
+  folder.write("Resources/de/Days.strings", R"("Today" = "\"Heute\"\n"; "broken" = )");
+  const auto bundle = NSBundle::bundleWithPath(folder.path());
+  EXPECT_EQ(bundle->localizedStringForKey("Today", "", "Days"), "Now");
+  EXPECT_EQ(bundle->localizedStringForKey("a", "", "Days"), "a");
+  const test::ScopedVariable austrian("LANG", "de_AT.UTF-8");
+  EXPECT_EQ(bundle->localizedStringForKey("Today", "", "Days"), "\"Heute\"\n");
+}
+
+}  // namespace
+}  // namespace zv

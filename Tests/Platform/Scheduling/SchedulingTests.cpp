@@ -1,0 +1,186 @@
+#include <glib.h>
+
+#include <future>
+#include <thread>
+
+#include "Tests/Support/Testing.h"
+#include "ZVFoundation/Platform/Scheduling/NSNotificationQueue.h"
+#include "ZVFoundation/Platform/Scheduling/NSOperation.h"
+#include "ZVFoundation/Platform/Scheduling/NSRunLoop.h"
+#include "ZVFoundation/Platform/Scheduling/NSThread.h"
+
+namespace zv {
+namespace {
+
+TEST(MainThread, ACallFromAWorkerArrivesInAPlainGLibMainLoop) {
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  const test::CapturedLog log;
+  bool ranOnMainThread = false;
+  const std::jthread worker([&] {
+    performOnMainThread([] { NSException::raise(NSGenericException, "must not cross GLib"); }, true);
+    performOnMainThread([&] {
+      ranOnMainThread = NSThread::isMainThread();
+      g_main_loop_quit(loop);
+    });
+  });
+  g_main_loop_run(loop);
+  g_main_loop_unref(loop);
+  EXPECT_TRUE(ranOnMainThread);
+  EXPECT_TRUE(log.contains("must not cross GLib"));
+}
+
+TEST(MainThread, KeepsTheOrderOfEachOfManyProducers) {
+  constexpr int kCalls = 500;
+  std::vector<int> received(8);
+  int total = 0;
+  std::vector<std::jthread> producers;
+  for (int& count : received) {
+    producers.emplace_back([&] {
+      for (int i = 0; i < kCalls; ++i) {
+        performOnMainThread(
+            [&, i] {
+              EXPECT_EQ(count++, i);
+              ++total;
+            },
+            i % 100 == 0);
+      }
+    });
+  }
+  EXPECT_TRUE(test::runUntil([&] { return total == kCalls * std::ssize(received); }));
+}
+
+TEST(NSRunLoop, SleepsWhileIdle) {
+  static int polls = 0;
+  const auto loop = NSRunLoop::currentRunLoop();
+  const auto timer = NSTimer::timerWithTimeInterval(3600, [] {});
+  loop->addTimer(timer);
+  g_main_context_set_poll_func(loop->contextForMode(), [](GPollFD* descriptors, guint count, gint timeout) {
+    ++polls;
+    return g_poll(descriptors, count, timeout);
+  });
+  loop->runUntilDate(NSDate::dateWithTimeIntervalSinceNow(0.3));
+  g_main_context_set_poll_func(loop->contextForMode(), nullptr);
+  timer->invalidate();
+  EXPECT_LE(polls, 5);
+}
+
+TEST(NSRunLoop, RunsEachCallOnceInItsModesAndOrder) {
+  const auto loop = NSRunLoop::currentRunLoop();
+  std::string calls;
+  loop->perform([&] { calls += 'c'; }, 9, NSArray::array({"tracking", NSDefaultRunLoopMode}));
+  loop->perform([&] { calls += 'b'; }, 1, NSArray::array({"tracking"}));
+  loop->perform([&] { calls += 'd'; });
+  loop->runMode("tracking", NSDate::distantFuture());
+  EXPECT_EQ(calls, "bc");
+  test::runPendingCalls();
+  EXPECT_EQ(calls, "bcd");
+}
+
+TEST(NSRunLoop, LetsAnExceptionOutOfRunModeAndGoesOn) {
+  const auto loop = NSRunLoop::currentRunLoop();
+  bool didRun = false;
+  loop->perform([] { NSException::raise(NSRangeException, "out"); });
+  loop->perform([&] { didRun = true; });
+  EXPECT_RAISES(test::runPendingCalls(), NSRangeException);
+  test::runPendingCalls();
+  EXPECT_TRUE(didRun);
+}
+
+TEST(NSTimer, FollowsTheClockAndLetsGoOfItsTarget) {
+  test::MovableClock clock;
+  std::string fired;
+  auto target = make<NSObject>();
+  const Weak<NSObject> weakTarget = target;
+  const auto once = NSTimer::timerWithTimeInterval(600, [&] { fired += 'o'; });
+  const auto repeating =
+      NSTimer::timerWithTimeInterval(400, [&, kept = std::move(target)] { fired += 'r'; }, true);
+  for (const auto& timer : {once, repeating}) NSRunLoop::currentRunLoop()->addTimer(timer);
+
+  for (const NSTimeInterval step : {300, 200, 2000}) {
+    clock.advance(step);
+    test::runPendingCalls();
+    fired += ' ';
+  }
+  EXPECT_EQ(fired, " r or ");
+  EXPECT_FALSE(once->isValid());
+  repeating->invalidate();
+  EXPECT_FALSE(weakTarget.lock());
+}
+
+struct Listener : NSObject {
+  void hear(const Ref<NSNotification>& notification) { heard += notification->name()->UTF8String(); }
+  std::string heard;
+};
+
+TEST(NSNotificationCenter, TellsOnlyMatchingObserversThatAreStillThere) {
+  NSNotificationCenter center;
+  const auto sender = make<NSObject>();
+  Listener byName;
+  Listener bySender;
+  center.addObserver(&byName, ZV_SELECTOR(Listener, hear), "a");
+  center.addObserver(&bySender, ZV_SELECTOR(Listener, hear), nullptr, sender);
+  center.addObserver(make<Listener>(), ZV_SELECTOR(Listener, hear), nullptr);
+  center.postNotificationName("a");
+  center.postNotificationName("b", sender);
+  center.removeObserver(&byName);
+  center.postNotificationName("a", sender);
+  EXPECT_EQ(byName.heard, "a");
+  EXPECT_EQ(bySender.heard, "ba");
+}
+
+TEST(NSNotificationQueue, CoalescesAndPostsByStyle) {
+  NSNotificationCenter center;
+  Listener listener;
+  center.addObserver(&listener, ZV_SELECTOR(Listener, hear), nullptr);
+  NSNotificationQueue queue(&center);
+  const std::pair<const char*, NSPostingStyle> posts[] = {
+      {"i", NSPostWhenIdle}, {"a", NSPostASAP}, {"a", NSPostASAP}, {"n", NSPostASAP}, {"n", NSPostNow}};
+  for (const auto& [name, style] : posts) {
+    queue.enqueueNotification(NSNotification::notificationWithName(name), style,
+                              NSNotificationCoalescingOnName, nullptr);
+  }
+  test::runPendingCalls();
+  EXPECT_EQ(listener.heard, "nai");
+}
+
+TEST(NSOperationQueue, ASerialQueueRunsTheWorkOfManyProducersOneAtATime) {
+  NSOperationQueue queue;
+  queue.setMaxConcurrentOperationCount(1);
+  std::vector<int> received(8);
+  int total = 0;
+  std::vector<std::jthread> producers;
+  for (int& count : received) {
+    producers.emplace_back([&] {
+      for (int i = 0; i < 300; ++i) {
+        queue.addOperation(make<NSInvocationOperation>([&, i] {
+          EXPECT_EQ(count++, i);
+          ++total;
+        }));
+      }
+    });
+  }
+  producers.clear();
+  queue.waitUntilAllOperationsAreFinished();
+  EXPECT_EQ(total, 8 * 300);
+}
+
+TEST(NSOperationQueue, SkipsCancelledWorkAndSurvivesExceptionsAndItsOwnEnd) {
+  const test::CapturedLog log;
+  auto queue = make<NSOperationQueue>();
+  queue->setMaxConcurrentOperationCount(1);
+  queue->setSuspended(true);
+  queue->addOperation(make<NSInvocationOperation>([] { ADD_FAILURE() << "was cancelled"; }));
+  queue->cancelAllOperations();
+  queue->addOperation(make<NSInvocationOperation>([] { NSException::raise(NSGenericException, "broken"); }));
+  const auto last = make<NSOperation>();
+  queue->addOperation(last);
+  EXPECT_EQ(queue->operations()->count(), 3U);
+
+  queue->setSuspended(false);
+  queue = nullptr;
+  last->waitUntilFinished();
+  EXPECT_TRUE(log.contains("broken"));
+}
+
+}  // namespace
+}  // namespace zv
