@@ -1,8 +1,7 @@
-#include "ZVFoundation/Platform/Machine/Routes.h"
-
 #include <netinet/in.h>
 
 #include "Tests/Support/Testing.h"
+#include "ZVFoundation/Platform/Machine/Routes.h"
 
 namespace zv {
 namespace {

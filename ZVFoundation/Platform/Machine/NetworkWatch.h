@@ -2,7 +2,7 @@
 
 #include "ZVFoundation/Platform/Objects/NSInvocation.h"
 
-struct _GSource;
+struct _GSource;  // NOLINT(bugprone-reserved-identifier): GLib's name.
 
 namespace zv {
 

@@ -99,7 +99,7 @@ class ZV_EXPORT ZVHostReachabilityMonitor : public NSObject {
   std::vector<Resolution> _resolutions;
   /// The pairs whose names gave no address.
   std::vector<Pair> _unconfiguredHostsAndObservers;
-  Ref<NetworkWatch> _IPChangesRunLoopSourceRef;
+  Ref<NetworkWatch> _IPChangesRunLoopSourceRef;  // NOLINT(bugprone-reserved-identifier)
 };
 
 }  // namespace zv

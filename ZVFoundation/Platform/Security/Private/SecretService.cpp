@@ -17,6 +17,7 @@ namespace {
 
 void freeItemList(GList* items) { g_list_free_full(items, g_object_unref); }
 
+using Connection = CHandle<GDBusConnection, g_object_unref>;
 using ItemList = CHandle<GList, freeItemList>;
 using Table = CHandle<GHashTable, g_hash_table_unref>;
 using Value = CHandle<SecretValue, secret_value_unref>;
@@ -68,11 +69,9 @@ class BusTurn {
  public:
   BusTurn() : _lock(shared().mutex) {
     auto& connection = shared().connection;
-    if (connection && g_dbus_connection_is_closed(connection.get())) connection.reset();
-    if (connection) return;
-    connection.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
-    // Left alone, GIO ends the process when the bus goes away.
-    if (connection) g_dbus_connection_set_exit_on_close(connection.get(), false);
+    if (connection && !g_dbus_connection_is_closed(connection.get())) return;
+    connection.reset();
+    connection = connect();
   }
 
   /// Null when there is no session bus.
@@ -81,8 +80,17 @@ class BusTurn {
  private:
   struct Shared {
     std::mutex mutex;
-    CHandle<GDBusConnection, g_object_unref> connection;
+    Connection connection;
   };
+
+  static Connection connect() {
+    Connection connection(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+    // GIO hands a dead connection out again for as long as anybody holds it.
+    if (!connection || g_dbus_connection_is_closed(connection.get())) return nullptr;
+    // Left alone, GIO ends the process when the bus goes away.
+    g_dbus_connection_set_exit_on_close(connection.get(), false);
+    return connection;
+  }
 
   static Shared& shared() {
     static Immortal<Shared> shared;
