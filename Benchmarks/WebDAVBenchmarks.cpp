@@ -13,7 +13,8 @@ namespace {
 
 constexpr int memberCount = 10'000;
 constexpr std::string_view typeRequest =
-    "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<D:propfind xmlns:D=\"DAV:\">\n<D:prop>\n<D:resourcetype/>\n"
+    "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<D:propfind "
+    "xmlns:D=\"DAV:\">\n<D:prop>\n<D:resourcetype/>\n"
     "</D:prop>\n</D:propfind>\n";
 
 void require(bool condition, const char* failure) {
@@ -80,7 +81,8 @@ class BarePropfind {
 };
 
 void findProperties(const Ref<NSURL>& url, const Ref<NSString>& request) {
-  require(ZVDAVManager::sharedManager().propertiesAtURL(url, request, ZVDAVDepthZero, nullptr, nullptr) != nullptr,
+  require(ZVDAVManager::sharedManager().propertiesAtURL(url, request, ZVDAVDepthZero, nullptr, nullptr) !=
+              nullptr,
           "the PROPFIND failed");
 }
 
@@ -115,8 +117,8 @@ const bench::Ratio listing(
       static BarePropfind bare(largeCollection(), "Depth: 1");
       for (auto _ : state) {
         const auto& reply = bare.perform();
-        const CHandle<xmlDoc, xmlFreeDoc> document(
-            xmlReadMemory(reply.data(), static_cast<int>(reply.size()), nullptr, nullptr, XML_PARSE_NOWARNING));
+        const CHandle<xmlDoc, xmlFreeDoc> document(xmlReadMemory(reply.data(), static_cast<int>(reply.size()),
+                                                                 nullptr, nullptr, XML_PARSE_NOWARNING));
         require(document != nullptr, "the bare parse failed");
       }
     });

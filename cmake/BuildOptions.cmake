@@ -6,7 +6,9 @@ function(zv_apply_build_options target)
     target_compile_options(${target} PRIVATE -Wall -Wextra -Wpedantic
       $<$<BOOL:${ZV_WARNINGS_AS_ERRORS}>:-Werror>
       # g++ 12 reports these for sound uses of std::string and std::vector once they are inlined.
-      $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-array-bounds -Wno-stringop-overflow -Wno-maybe-uninitialized>)
+      $<$<CXX_COMPILER_ID:GNU>:-Wno-restrict -Wno-array-bounds -Wno-stringop-overflow -Wno-maybe-uninitialized>
+      # clang 19 reports this from inside libstdc++ 12's own std::stable_sort.
+      $<$<CXX_COMPILER_ID:Clang>:-Wno-deprecated-declarations>)
   endif()
   if(ZV_SANITIZERS)
     target_compile_options(${target} PRIVATE

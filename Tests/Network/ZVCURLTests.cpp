@@ -1,5 +1,3 @@
-#include "ZVFoundation/Source/Network/ZVCURL.h"
-
 #include <gmock/gmock.h>
 
 #include "Tests/Support/Servers/ApacheServer.h"
@@ -11,6 +9,7 @@
 #include "Tests/Support/Transfers.h"
 #include "ZVFoundation/Platform/URLLoading/NSHTTPCookieStorage.h"
 #include "ZVFoundation/Platform/URLLoading/ProxySettings.h"
+#include "ZVFoundation/Source/Network/ZVCURL.h"
 #include "ZVFoundation/Source/Network/ZVDAVRunner.h"
 
 namespace zv {
@@ -137,7 +136,8 @@ TEST(ZVCURL, CookiesAndCredentialsDoNotFollowARedirectToAnotherHost) {
 
 TEST(ZVCURL, SendsNoExpectHeaderToTheWebMailDomainOnly) {
   ApacheServer server;
-  const std::pair<Ref<NSString>, bool> cases[] = {{nullptr, true}, {"", true}, {"mail", true}, {"CALHO", false}};
+  const std::pair<Ref<NSString>, bool> cases[] = {
+      {nullptr, true}, {"", true}, {"mail", true}, {"CALHO", false}};
   for (const auto& [domain, expects] : cases) {
     defaults().setObject(domain, ZVCURLWebMailDomain);
     ASSERT_EQ(outcomeOfPropfind(server.url("/", "localhost")), "no error");
@@ -147,7 +147,8 @@ TEST(ZVCURL, SendsNoExpectHeaderToTheWebMailDomainOnly) {
 
 TEST(ZVCURL, GivesUpOnAStalledServerAfterTheRequestsTimeout) {
   ScriptedServer server({Reply::stallAfter("HTTP/1.1 200 OK\r\n")});
-  EXPECT_EQ(resultOfFetching(NSURLRequest::requestWithURL(toURL(server.url()), 1.7)), CURLE_OPERATION_TIMEDOUT);
+  EXPECT_EQ(resultOfFetching(NSURLRequest::requestWithURL(toURL(server.url()), 1.7)),
+            CURLE_OPERATION_TIMEDOUT);
 }
 
 TEST(ZVCURL, UsesTheProxyOfTheSchemeAndSOCKSForEverything) {
@@ -209,7 +210,8 @@ TEST(ZVCURL, VerboseLogShowsHeadersButNoSecrets) {
                             "Header Sent:  Authorization: <hidden>", "Header Sent:  Cookie: <hidden>",
                             "Header Rec'd: Set-Cookie: <hidden>", "Header Sent:  PASS <hidden>"}));
   EXPECT_TRUE(log.contains("Info:         Connected to"));
-  for (const char* unwanted : {serverPassword, "crumb", "Data In:"}) EXPECT_FALSE(log.contains(unwanted)) << unwanted;
+  for (const char* unwanted : {serverPassword, "crumb", "Data In:"})
+    EXPECT_FALSE(log.contains(unwanted)) << unwanted;
 
   defaults().setBool(true, ZVCURLVerboseModeLogData);
   fetched(web.url("/basic/a"));

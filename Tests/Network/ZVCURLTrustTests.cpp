@@ -40,6 +40,7 @@ class ServerTrust : public Test {
     ZVCURL::setGlobalCertificateDelegate(make<Judge>());
   }
 
+  /// Cuts every connection, so that the next operation shakes hands anew.
   void serve(const Certificate& certificate) {
     if (server) return server->swapCertificate(certificate);
     server.emplace(ApacheServer::Options{.certificate = certificate});
@@ -84,7 +85,7 @@ TEST_F(ServerTrust, TheDelegateAcceptsOneCertificateForOneHost) {
   EXPECT_EQ(contentsOfFile(std::filesystem::directory_iterator(stored)->path()), certificate.pem);
 
   judge->decide = [] { return false; };
-  server->restart();
+  serve(certificate);
   EXPECT_EQ(fetchedFrom(), "text");
   EXPECT_EQ(fetchedFrom(otherLoopbackHost), rejected);
   EXPECT_EQ(fetched(server->url("/elsewhere/307/a")), rejected);
@@ -141,15 +142,17 @@ TEST_F(ServerTrust, ThePerHostSettingHoldsForTheHostReallyConnectedTo) {
 
 TEST_F(ServerTrust, AnAcceptedChainIsEvaluatedAgainAfterADay) {
   MovableClock clock;
-  serve(authority.issue());
+  const auto certificate = authority.issue();
+  serve(certificate);
   ASSERT_EQ(fetchedFrom(), "text");
-  ASSERT_TRUE(SecCertificateAddToKeychain(toSecCertificate(authority.root()), CertificateStanding::Distrusted));
+  ASSERT_TRUE(
+      SecCertificateAddToKeychain(toSecCertificate(authority.root()), CertificateStanding::Distrusted));
 
   clock.advance(23.9 * 3600);
-  server->restart();
+  serve(certificate);
   EXPECT_EQ(fetchedFrom(), "text");
   clock.advance(0.1 * 3600);
-  server->restart();
+  serve(certificate);
   EXPECT_EQ(fetchedFrom(), rejected);
 }
 
@@ -190,7 +193,7 @@ TEST_F(ServerTrust, ExplicitFTPSSendsThePasswordOnlyOverTrustedTLSAlsoThroughAPr
   EXPECT_THAT(plain.commands(), Not(Contains(StartsWith("PASS"))));
 }
 
-/// Each has a connection of its own, where the manager would try the one that a restart has cut.
+/// Lets the connection close afterwards, so that the next fetch is shown the key again.
 std::string fetchedAfresh(const std::string& address) {
   MovableClock clock;
   auto outcome = fetched(address);
@@ -200,15 +203,16 @@ std::string fetchedAfresh(const std::string& address) {
 }
 
 TEST(ServerKeys, TheFirstKeyIsRememberedAndAChangedOneGetsNoPassword) {
-  SSHServer server;
+  SSHServer server("ssh-rsa");
   server.write("/a", "text");
   EXPECT_EQ(fetchedAfresh(server.sftpURL("/a")), "text");
   EXPECT_EQ(fetchedAfresh(server.scpURL("/a")), "text");
   const auto passwords = server.passwordsSeen();
 
-  for (const char* type : {"ssh-ed25519", "ecdsa-sha2-nistp256"}) {
+  for (const char* type : {"ssh-rsa", "ssh-ed25519"}) {
     server.changeHostKey(type);
-    for (const auto& address : {server.sftpURL("/a"), server.scpURL("/a"), "SFTP" + server.sftpURL("/a").substr(4)}) {
+    for (const auto& address :
+         {server.sftpURL("/a"), server.scpURL("/a"), "SFTP" + server.sftpURL("/a").substr(4)}) {
       EXPECT_THAT(fetchedAfresh(address), StartsWith(ZVCURLErrorDomain)) << address;
     }
   }

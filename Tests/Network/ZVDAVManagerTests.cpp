@@ -1,5 +1,3 @@
-#include "ZVFoundation/Source/Network/ZVDAVManager.h"
-
 #include <gmock/gmock.h>
 
 #include <future>
@@ -12,6 +10,7 @@
 #include "Tests/Support/Testing.h"
 #include "Tests/Support/Transfers.h"
 #include "ZVFoundation/Source/Network/NSXMLDocument+ZVExtensions.h"
+#include "ZVFoundation/Source/Network/ZVDAVManager.h"
 #include "ZVFoundation/Source/Network/ZVDAVPropfindOperation.h"
 
 namespace zv {
@@ -21,7 +20,8 @@ using namespace test;
 using namespace testing;
 
 std::string nameRequest(const std::string& root, const std::string& name) {
-  return "<" + root + R"( xmlns="DAV:"><set><prop><displayname>)" + name + "</displayname></prop></set></" + root + ">";
+  return "<" + root + R"( xmlns="DAV:"><set><prop><displayname>)" + name + "</displayname></prop></set></" +
+         root + ">";
 }
 
 std::string multistatus(const std::string& responses) {
@@ -45,25 +45,28 @@ void letTimePass(MovableClock& clock, NSTimeInterval seconds) {
 TEST(ZVDAVManager, KeepsCollectionsAndTheirPropertiesOnACalDAVServer) {
   RadicaleServer server;
   const auto calendar = toURL(server.homeURL("work"));
-  const auto plain = toURL(server.homeURL("plain%20one"));
+  const auto second = toURL(server.homeURL("at%20home"));
+  const char* asCalendar = R"(<mkcol xmlns="DAV:"><set><prop><resourcetype>
+      <collection/><calendar xmlns="urn:ietf:params:xml:ns:caldav"/></resourcetype></prop></set></mkcol>)";
   Ref<NSError> error = NSError::errorWithDomain("Stale", 1);
 
   ASSERT_TRUE(dav().makeCalendarAtURL(calendar, R"(<mkcalendar xmlns="urn:ietf:params:xml:ns:caldav"/>)",
                                       serverUser, serverPassword, nullptr, &error));
   EXPECT_FALSE(error);
-  EXPECT_TRUE(dav().createDirectoryAtURL(plain, nameRequest("mkcol", "Plain"), serverUser, serverPassword,
-                                         nullptr, &error));
-  EXPECT_TRUE(dav().setPropertiesAtURL(calendar, nameRequest("propertyupdate", "Büro"), serverUser, serverPassword));
+  EXPECT_TRUE(dav().createDirectoryAtURL(second, asCalendar, serverUser, serverPassword, nullptr, &error));
+  EXPECT_TRUE(
+      dav().setPropertiesAtURL(calendar, nameRequest("propertyupdate", "Büro"), serverUser, serverPassword));
   EXPECT_THAT(listing(server.homeURL()),
-              UnorderedElementsAre(server.homeURL("work/"), server.homeURL("plain%20one/")));
+              UnorderedElementsAre(server.homeURL("work/"), server.homeURL("at%20home/")));
 
   const auto operation = make<ZVDAVPropfindOperation>(
-      calendar, R"(<propfind xmlns="DAV:"><prop><displayname/></prop></propfind>)", ZVDAVDepthZero, serverUser,
-      serverPassword);
+      calendar, R"(<propfind xmlns="DAV:"><prop><displayname/></prop></propfind>)", ZVDAVDepthZero,
+      serverUser, serverPassword);
   NSOperationQueue().addOperation(operation);
   operation->waitUntilFinished();
   EXPECT_FALSE(operation->error());
-  const auto properties = DAVPropertyElementsKeyedByHREF(operation->response())->objectForKey<NSArray>("/reader/work/");
+  const auto properties =
+      DAVPropertyElementsKeyedByHREF(operation->response())->objectForKey<NSArray>("/reader/work/");
   EXPECT_EQ(properties->objectAtIndex<NSXMLElement>(0)->stringValue(), "Büro");
 
   EXPECT_TRUE(dav().deleteFileAtURL(calendar, serverUser, serverPassword));
@@ -74,7 +77,8 @@ TEST(ZVDAVManager, KeepsCollectionsAndTheirPropertiesOnACalDAVServer) {
 
 TEST(ZVDAVManager, SendsTheDepthAndTheContentType) {
   ApacheServer server;
-  const std::pair<int, std::optional<std::string>> cases[] = {{0, "0"}, {1, "1"}, {2, "infinity"}, {3, {}}, {-1, {}}};
+  const std::pair<int, std::optional<std::string>> cases[] = {
+      {0, "0"}, {1, "1"}, {2, "infinity"}, {3, {}}, {-1, {}}};
   for (const auto& [depth, header] : cases) {
     dav().reportAtURL(toURL(server.url()), allPropertiesRequest, depth, nullptr, nullptr);
     const auto seen = server.requests().back();
@@ -82,8 +86,9 @@ TEST(ZVDAVManager, SendsTheDepthAndTheContentType) {
     EXPECT_EQ(seen.header("Depth"), header);
     EXPECT_EQ(seen.header("Content-Type"), R"(application/xml; charset="utf-8")");
   }
-  EXPECT_RAISES(dav().propertiesAtURL(toURL(server.url()), allPropertiesRequest, ZVDAVDepthNone, nullptr, nullptr),
-                NSInternalInconsistencyException);
+  EXPECT_RAISES(
+      dav().propertiesAtURL(toURL(server.url()), allPropertiesRequest, ZVDAVDepthNone, nullptr, nullptr),
+      NSInternalInconsistencyException);
 }
 
 TEST(ZVDAVManager, MakesACollectionWithPropertiesOnlyWhereTheParentAnnouncesIt) {
@@ -107,7 +112,8 @@ TEST(ZVDAVManager, MakesACollectionWithPropertiesOnlyWhereTheParentAnnouncesIt) 
 
 TEST(ZVDAVManager, GivesTheEntityTagOfASuccessOnly) {
   ScriptedServer server({Reply::withStatus(200, "", {"DAV: 1, 2, Extended-MKCOL"}),
-                         Reply::withStatus(201, "", {"ETag: \"7\""}), Reply::withStatus(423, "", {"ETag: \"8\""})});
+                         Reply::withStatus(201, "", {"ETag: \"7\""}),
+                         Reply::withStatus(423, "", {"ETag: \"8\""})});
   const auto url = toURL(server.url("/home/new?a=1"));
   const auto body = nameRequest("mkcol", "New");
   Ref<NSString> entityTag;
@@ -133,8 +139,8 @@ TEST(ZVDAVManager, OptionsAndListingsAreForHTTPOnly) {
 
   ScriptedServer talkative({Reply::withStatus(200, "a body")});
   EXPECT_TRUE(dav().HTTPOptionsAtURL(toURL(talkative.url()), nullptr, nullptr));
-  EXPECT_THAT(log.entries(),
-              ElementsAre("This command isn't implemented yet for non-HTTP URLs.", StartsWith("HTTP/1.1 200")));
+  EXPECT_THAT(log.entries(), ElementsAre("This command isn't implemented yet for non-HTTP URLs.",
+                                         StartsWith("HTTP/1.1 200")));
 }
 
 TEST(ZVDAVManager, ListsAwkwardNamesSoThatTheyCanBeFetched) {
@@ -155,14 +161,14 @@ TEST(ZVDAVManager, ListsAwkwardNamesSoThatTheyCanBeFetched) {
 
 TEST(ZVDAVManager, ListsWhatACarelessServerWrites) {
   std::string responses = "<response/>";
-  for (const char* href : {"/c%61l", "/", "relative", "mailto:a@b", "https://[::1]:8443/cal/a b", "/cal/#é[5%]%2F",
-                           "/cal/a?v=1", "//elsewhere.invalid/a"}) {
+  for (const char* href : {"/c%61l", "/", "relative", "mailto:a@b", "https://[::1]:8443/cal/a b",
+                           "/cal/#é[5%]%2F", "/cal/a;b?v=1", "//elsewhere.invalid/a"}) {
     responses += "<response><href>" + std::string(href) + "</href></response>";
   }
   ScriptedServer server({Reply::withStatus(207, multistatus(responses)), Reply::withStatus(207, "<open>")});
   EXPECT_THAT(listing(server.url("/cal/")),
               ElementsAre("https://[::1]:8443/cal/a%20b", server.url("/cal/%23%C3%A9%5B5%25%5D%2F"),
-                          server.url("/cal/a?v=1"), server.url("//elsewhere.invalid/a")));
+                          server.url("/cal/a;b?v=1"), server.url("//elsewhere.invalid/a")));
   EXPECT_THAT(listing(server.url("/cal/")), ElementsAre(StartsWith(NSXMLParserErrorDomain)));
 }
 
@@ -250,8 +256,10 @@ TEST(ZVDAVManager, ServesManyThreadsWhileIdleTimersFire) {
 TEST(ZVDAVPropfindOperation, RefusesNilAndReportsAReplyThatIsNotXML) {
   ScriptedServer server({Reply::withStatus(207, "not XML")});
   const auto url = toURL(server.url());
-  EXPECT_THAT(raisedBy([&] { ZVDAVPropfindOperation(nullptr, nullptr, 0, nullptr, nullptr); }), EndsWith(": url"));
-  EXPECT_THAT(raisedBy([&] { ZVDAVPropfindOperation(url, nullptr, 0, nullptr, nullptr); }), EndsWith(": request"));
+  EXPECT_THAT(raisedBy([&] { ZVDAVPropfindOperation(nullptr, nullptr, 0, nullptr, nullptr); }),
+              EndsWith(": url"));
+  EXPECT_THAT(raisedBy([&] { ZVDAVPropfindOperation(url, nullptr, 0, nullptr, nullptr); }),
+              EndsWith(": request"));
 
   ZVDAVPropfindOperation operation(url, allPropertiesRequest, ZVDAVDepthOne, nullptr, nullptr);
   operation.start();
@@ -266,7 +274,9 @@ TEST(Multistatus, KeepsTheLastSuccessfulPropstatOfEachHREF) {
   const auto response = [](const std::string& href, const std::string& content) {
     return "<response><href>" + href + "</href>" + content + "</response>";
   };
-  const auto found = [&](const std::string& text) { return propstat("HTTP/1.1 200 OK", "<prop>" + text + "</prop>"); };
+  const auto found = [&](const std::string& text) {
+    return propstat("HTTP/1.1 200 OK", "<prop>" + text + "</prop>");
+  };
   const auto missing = propstat("HTTP/1.1 404 Not Found", "<prop>missing</prop>");
   const auto document = NSXMLDocument::initWithData(NSData::dataWithBytes(multistatus(
       response("/My%20Calendar/", found("first") + found("last") + missing) + response("/missing", missing) +
@@ -276,7 +286,8 @@ TEST(Multistatus, KeepsTheLastSuccessfulPropstatOfEachHREF) {
 
   const auto byHREF = DAVPropertyElementsKeyedByHREF(document);
   EXPECT_EQ(byHREF->count(), 2U);
-  EXPECT_EQ(byHREF->objectForKey<NSArray>("/My%20Calendar/")->objectAtIndex<NSXMLElement>(0)->stringValue(), "last");
+  EXPECT_EQ(byHREF->objectForKey<NSArray>("/My%20Calendar/")->objectAtIndex<NSXMLElement>(0)->stringValue(),
+            "last");
   EXPECT_EQ(byHREF->objectForKey<NSArray>("/bare")->count(), 0U);
 }
 

@@ -1,5 +1,3 @@
-#include "ZVFoundation/Source/Network/ZVDAVRunner.h"
-
 #include <gmock/gmock.h>
 
 #include "Tests/Support/Servers/ApacheServer.h"
@@ -9,6 +7,7 @@
 #include "Tests/Support/Servers/ScriptedServer.h"
 #include "Tests/Support/Testing.h"
 #include "Tests/Support/Transfers.h"
+#include "ZVFoundation/Source/Network/ZVDAVRunner.h"
 
 namespace zv {
 namespace {
@@ -18,7 +17,8 @@ using namespace testing;
 using Operation = ZVDAVOperation;
 
 Ref<ZVDAVRunner> runnerFor(const std::string& address, Operation operation) {
-  return make<ZVDAVRunner>(NSURLRequest::requestWithURL(toURL(address)), serverUser, serverPassword, operation);
+  return make<ZVDAVRunner>(NSURLRequest::requestWithURL(toURL(address)), serverUser, serverPassword,
+                           operation);
 }
 
 int resultOf(const Ref<ZVDAVRunner>& runner) {
@@ -27,7 +27,9 @@ int resultOf(const Ref<ZVDAVRunner>& runner) {
   return runner->result();
 }
 
-int resultOf(const std::string& address, Operation operation) { return resultOf(runnerFor(address, operation)); }
+int resultOf(const std::string& address, Operation operation) {
+  return resultOf(runnerFor(address, operation));
+}
 
 TEST(ZVDAVRunner, ServesTheBodyInChunksAndRewindsOnRequest) {
   const auto runner = runnerFor("http://example.org/", Operation::Report);
@@ -59,7 +61,8 @@ TEST(ZVDAVRunner, SendsTheBodyAgainAndKeepsOnlyTheLastHeadersAfterARedirectAndAC
 TEST(ZVDAVRunner, ABodyThatIsNotKeptDoesNotReachStandardOutput) {
   ScriptedServer server({Reply::withStatus(200, "chatter")});
   internal::CaptureStdout();
-  for (const auto operation : {Operation::Options, Operation::MakeCollection, Operation::Delete, Operation{9}}) {
+  for (const auto operation :
+       {Operation::Options, Operation::MakeCollection, Operation::Delete, Operation{9}}) {
     const auto runner = runnerFor(server.url(), operation);
     EXPECT_EQ(resultOf(runner), CURLE_OK);
     EXPECT_FALSE(runner->writeData());
@@ -87,6 +90,15 @@ TEST(ZVDAVRunner, AnOperationThatTheSchemeLacksFailsAndSendsNothing) {
   EXPECT_EQ(server.connectionCount(), 0);
 }
 
+TEST(ZVDAVRunner, ADeleteMayTakeLongerThanItsRequestAllows) {
+  ScriptedServer slow([](const HTTPRequest&) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    return Reply::withStatus(204);
+  });
+  const auto request = NSURLRequest::requestWithURL(toURL(slow.url("/a")), 1);
+  EXPECT_EQ(resultOf(make<ZVDAVRunner>(request, nullptr, nullptr, Operation::Delete)), CURLE_OK);
+}
+
 TEST(ZVDAVRunner, RepeatsA405OnlyForTheCalendarProviderAndOnlyAFewTimes) {
   const auto refusal = Reply::withStatus(405);
   ScriptedServer stubborn({refusal});
@@ -107,12 +119,15 @@ TEST(ZVDAVRunner, RepeatsA405OnlyForTheCalendarProviderAndOnlyAFewTimes) {
 
 /// Makes and deletes awkward names below `root`, which is the address of `server`'s top folder.
 void expectCommandsToWork(const FileServer& server, const std::string& root) {
-  const std::pair<std::string, std::string> names[] = {
-      {"new%20one", "new one"}, {"100%2541", "100%41"}, {"caf%C3%A9", "café"}, {"a%22%20%5C%22b", "a\" \\\"b"}};
+  const std::pair<std::string, std::string> names[] = {{"new%20one", "new one"},
+                                                       {"100%2541", "100%41"},
+                                                       {"caf%C3%A9", "café"},
+                                                       {"a%22%20%5C%22b", "a\" \\\"b"}};
   const auto succeeds = [&](auto operation, const std::string& path) {
     return (dav().*operation)(toURL(root + path), serverUser, serverPassword, nullptr);
   };
-  using Command = bool (ZVDAVManager::*)(const Ref<NSURL>&, const Ref<NSString>&, const Ref<NSString>&, Ref<NSError>*);
+  using Command =
+      bool (ZVDAVManager::*)(const Ref<NSURL>&, const Ref<NSString>&, const Ref<NSString>&, Ref<NSError>*);
   const Command makeFolder = &ZVDAVManager::createDirectoryAtURL;
   const Command deleteFile = &ZVDAVManager::deleteFileAtURL;
 

@@ -37,7 +37,8 @@ inline std::string fetched(const std::string& address, const Ref<NSString>& user
 /// The summary of the error of a PROPFIND through the manager.
 inline std::string outcomeOfPropfind(const std::string& address) {
   Ref<NSError> error;
-  dav().propertiesAtURL(toURL(address), allPropertiesRequest, ZVDAVDepthZero, serverUser, serverPassword, &error);
+  dav().propertiesAtURL(toURL(address), allPropertiesRequest, ZVDAVDepthZero, serverUser, serverPassword,
+                        &error);
   return summaryOf(error);
 }
 

@@ -164,7 +164,7 @@ TEST_F(EndlessLoad, WaitsForItsDelegateAndEndsSilentlyWhenCancelled) {
   test::runPendingCalls();
   EXPECT_EQ(load->calls, "data");
   EXPECT_EQ(load->body.size(), wanted);
-  EXPECT_LT(largestLead, size_t{4} << 20);
+  EXPECT_LT(largestLead, size_t{10} << 20);
 
   const Weak<RecordedLoad> delegate = std::exchange(load, nullptr);
   EXPECT_EQ(delegate.lock(), nullptr);

@@ -121,7 +121,9 @@ class WallClock {
     add(UCAL_DATE, weeks * kDaysPerWeek + valueOr(amounts.day, 0) + valueOr(amounts.weekday, 0));
   }
 
-  NSInteger lengthIn(UCalendarDateFields field) { return _calendar.getActualMaximum(field, _status); }
+  /// Measured, because ICU gives a Chinese leap month the length of the month before it.
+  NSInteger daysInMonth() { return daysInUnit(UCAL_MONTH, UCAL_DATE); }
+  NSInteger daysInYear() { return daysInUnit(UCAL_EXTENDED_YEAR, UCAL_DAY_OF_YEAR); }
 
   /// Counted, because the highest month number says nothing of leap months.
   NSInteger monthsInYear() {
@@ -136,6 +138,13 @@ class WallClock {
  private:
   NSInteger get(UCalendarDateFields field) { return _calendar.get(field, _status); }
   void add(UCalendarDateFields field, NSInteger amount) { _calendar.add(field, narrow(amount), _status); }
+
+  NSInteger daysInUnit(UCalendarDateFields unit, UCalendarDateFields dayOfUnit) {
+    add(UCAL_DATE, 1 - get(dayOfUnit));
+    const Seconds start = time();
+    add(unit, 1);
+    return (time() - start) / kSecondsPerDay;
+  }
 
   /// The extended year always counts forwards, also in an era whose years count down.
   void addYears(NSInteger years) { add(UCAL_EXTENDED_YEAR, years); }
@@ -174,7 +183,7 @@ class WallClock {
 
     const NSInteger toFirst = daysUntil(fields.weekday, get(UCAL_DAY_OF_WEEK));
     NSInteger ordinal = valueOr(fields.weekdayOrdinal, 1);
-    if (ordinal < 0) ordinal += (lengthIn(UCAL_DATE) - 1 - toFirst) / kDaysPerWeek + 2;  // -1 is the last.
+    if (ordinal < 0) ordinal += (daysInMonth() - 1 - toFirst) / kDaysPerWeek + 2;  // -1 is the last.
     return toFirst + (ordinal - 1) * kDaysPerWeek;
   }
 
@@ -305,8 +314,8 @@ NSRange NSCalendar::rangeOfUnit(NSCalendarUnit smaller, NSCalendarUnit larger,
   WallClock clock(*_state->calendar);
   clock.setTime(_state->zone->rules().wallTimeAt(*instant));
   NSInteger length = 0;
-  if (smaller == NSDayCalendarUnit && larger == NSMonthCalendarUnit) length = clock.lengthIn(UCAL_DATE);
-  if (smaller == NSDayCalendarUnit && larger == NSYearCalendarUnit) length = clock.lengthIn(UCAL_DAY_OF_YEAR);
+  if (smaller == NSDayCalendarUnit && larger == NSMonthCalendarUnit) length = clock.daysInMonth();
+  if (smaller == NSDayCalendarUnit && larger == NSYearCalendarUnit) length = clock.daysInYear();
   if (smaller == NSMonthCalendarUnit && larger == NSYearCalendarUnit) length = clock.monthsInYear();
   return clock.succeeded() && length > 0 ? NSRange{1, static_cast<NSUInteger>(length)} : NSNotFoundRange;
 }

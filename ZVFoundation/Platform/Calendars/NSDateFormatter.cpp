@@ -26,7 +26,8 @@ struct Settings {
 };
 
 icu::UnicodeString toICU(const Ref<NSString>& string) {
-  return {string->characters().data(), static_cast<int32_t>(string->length())};
+  const std::u16string_view units = string->characters();
+  return {units.data(), static_cast<int32_t>(units.size())};
 }
 
 Ref<NSString> fromICU(const icu::UnicodeString& string) {

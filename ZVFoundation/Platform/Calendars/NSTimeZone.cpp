@@ -143,8 +143,10 @@ Ref<NSTimeZone> NSTimeZone::timeZoneWithName(const Ref<NSString>& name) {
 Ref<NSTimeZone> NSTimeZone::timeZoneForSecondsFromGMT(NSInteger seconds) {
   if (seconds <= -kSecondsPerDay || seconds >= kSecondsPerDay) return nullptr;
   static Immortal<ZoneTable<Seconds>> zones;
-  return zones->zoneForKey(
-      seconds, [&] { return withRules(nameForOffset(seconds), ZoneRules::withFixedOffset(seconds)); });
+  return zones->zoneForKey(seconds, [&] {
+    const auto name = nameForOffset(seconds);
+    return withRules(name, ZoneRules::withFixedOffset(seconds, name->UTF8String()));
+  });
 }
 
 Ref<NSTimeZone> NSTimeZone::systemTimeZone() {

@@ -34,7 +34,8 @@ class ZV_EXPORT NSTimeZone : public NSObject {
   static Ref<NSArray> knownTimeZoneNames();
 
   const Ref<NSString>& name() const { return _name; }
-  /// The rules in the TZif format of RFC 8536. The version 1 block is always filled in.
+  /// The rules from 1901 to 2038 as TZif data of version 1 (RFC 8536). Where there are transitions,
+  /// the first stands at the start of that span, for the offset that held until the next.
   virtual Ref<NSData> data() const;
 
   /// Seconds east of GMT, now.

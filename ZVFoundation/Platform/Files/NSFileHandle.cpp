@@ -17,6 +17,12 @@ namespace {
   NSException::raise(NSFileHandleOperationException, "Could not %s: %s", operation, reason);
 }
 
+NSUInteger seek(const FileDescriptor& file, NSUInteger offset, int whence) {
+  const off_t reached = lseek(file.get(), static_cast<off_t>(offset), whence);
+  if (reached < 0) raiseFailure("seek");
+  return static_cast<NSUInteger>(reached);
+}
+
 }  // namespace
 
 Ref<NSFileHandle> NSFileHandle::fileHandleForReadingAtPath(const Ref<NSString>& path) {
@@ -35,8 +41,10 @@ Ref<NSData> NSFileHandle::readDataOfLength(NSUInteger length) {
   return data;
 }
 
-void NSFileHandle::seekToFileOffset(NSUInteger offset) {
-  if (lseek(_file.get(), static_cast<off_t>(offset), SEEK_SET) < 0) raiseFailure("seek");
-}
+NSUInteger NSFileHandle::offsetInFile() const { return seek(_file, 0, SEEK_CUR); }
+
+void NSFileHandle::seekToFileOffset(NSUInteger offset) { seek(_file, offset, SEEK_SET); }
+
+NSUInteger NSFileHandle::seekToEndOfFile() { return seek(_file, 0, SEEK_END); }
 
 }  // namespace zv

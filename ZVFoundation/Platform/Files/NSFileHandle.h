@@ -17,7 +17,13 @@ class ZV_EXPORT NSFileHandle : public NSObject {
 
   /// Shorter than `length` only at the end of the file.
   Ref<NSData> readDataOfLength(NSUInteger length);
+  NSUInteger offsetInFile() const;
   void seekToFileOffset(NSUInteger offset);
+  /// Gives the new offset.
+  NSUInteger seekToEndOfFile();
+
+  /// For callers that want `errno` in place of an exception.
+  const FileDescriptor& fileDescriptor() const { return _file; }
 
  private:
   FileDescriptor _file;

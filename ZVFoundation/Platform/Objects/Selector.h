@@ -31,7 +31,7 @@ template <class T>
 auto erase(const T& value) {
   if constexpr (std::is_convertible_v<const T&, Ref<NSObject>>) {
     return Ref<NSObject>(value);
-  } else if constexpr (std::is_integral_v<T> && sizeof(value) == sizeof(NSInteger)) {
+  } else if constexpr (std::same_as<T, long long> || std::same_as<T, unsigned long long>) {
     return static_cast<std::conditional_t<std::is_signed_v<T>, NSInteger, NSUInteger>>(value);
   } else {
     return value;

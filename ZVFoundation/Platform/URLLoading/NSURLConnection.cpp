@@ -15,9 +15,11 @@ namespace zv {
 namespace {
 
 /// How many bytes may wait for the delegate before the protocol is held up.
-constexpr size_t kBacklogLimit = size_t{2} << 20;
-/// How often a protocol that is held up makes sure that there still is a run loop to wait for.
-constexpr std::chrono::seconds kRunLoopCheckInterval{1};
+constexpr size_t kBacklogLimit = size_t{8} << 20;
+/// While data flows, the run loop comes back for it at this pace. Waking it for each chunk would cost
+/// the protocol's thread more than receiving the chunk does.
+constexpr NSTimeInterval kStreamingInterval = 0.001;
+constexpr std::chrono::milliseconds kLongestTurn{10};
 
 /// One delegate call that is still to be made.
 struct Event {
@@ -109,6 +111,20 @@ class NSURLConnection::Loading : public NSObject, public NSURLProtocolClient {
     Ref<NSURLProtocol> protocol;
   };
 
+  /// A turn on the run loop. One that never comes, because the loop's thread has ended, ends the loading.
+  class Delivery : public NSObject {
+   public:
+    explicit Delivery(Ref<Loading> loading) : _loading(std::move(loading)) {}
+    ~Delivery() override {
+      if (_loading) _loading->cancel();
+    }
+
+    void run() { std::exchange(_loading, nullptr)->deliver(); }
+
+   private:
+    Ref<Loading> _loading;
+  };
+
   void run(const Ref<NSURLProtocol>& protocol) {
     try {
       protocol->startLoading();
@@ -147,35 +163,41 @@ class NSURLConnection::Loading : public NSObject, public NSURLProtocolClient {
   void waitForRoom() {
     // A protocol that reports on the delegate's own thread would wait for itself.
     if (_runLoop.lock() == NSRunLoop::currentRunLoop()) return;
-    while (_runLoop.lock()) {
-      std::unique_lock lock(_mutex);
-      if (_hasRoom.wait_for(lock, kRunLoopCheckInterval, [this] { return hasRoom(); })) return;
-    }
-    cancel();
+    std::unique_lock lock(_mutex);
+    _hasRoom.wait(lock, [this] { return hasRoom(); });
   }
 
   /// Half of the backlog, so that the threads do not wake each other for every chunk.
   bool hasRoom() const { return _backlog <= kBacklogLimit / 2; }
 
   void scheduleDelivery() {
-    const auto runLoop = _runLoop.lock();
-    if (!runLoop) return cancel();
-    runLoop->perform([self = Ref<Loading>(this)] { self->deliver(); });
+    const auto delivery = make<Delivery>(this);
+    if (const auto runLoop = _runLoop.lock()) runLoop->perform([delivery] { delivery->run(); });
   }
 
-  /// Delivers only what is waiting now, so that a fast server cannot starve the run loop.
+  void scheduleDeliverySoon() {
+    const auto action = [delivery = make<Delivery>(this)] { delivery->run(); };
+    NSRunLoop::currentRunLoop()->addTimer(NSTimer::timerWithTimeInterval(kStreamingInterval, action));
+  }
+
+  /// Delivers what is waiting now, for a short while, so that the run loop gets to its other work.
   void deliver() {
+    const size_t count = beginDelivery();
+    if (count == 0) return;
+    const auto deadline = std::chrono::steady_clock::now() + kLongestTurn;
     try {
-      for (size_t count = waitingCount(); count > 0; --count) deliverNext();
+      for (size_t i = 0; i < count && std::chrono::steady_clock::now() < deadline; ++i) deliverNext();
     } catch (...) {
-      concludeDelivery();
+      scheduleDeliverySoon();
       throw;
     }
-    concludeDelivery();
+    scheduleDeliverySoon();
   }
 
-  size_t waitingCount() {
+  /// The number of waiting events. With none, the next one has to wake the run loop again.
+  size_t beginDelivery() {
     const std::lock_guard lock(_mutex);
+    _isDeliveryScheduled = !_events.empty();
     return _events.size();
   }
 
@@ -189,14 +211,6 @@ class NSURLConnection::Loading : public NSObject, public NSURLProtocolClient {
     const Parties parties = event.isLast() ? end() : _parties;
     lock.unlock();
     if (parties.delegate) event.tell(*parties.delegate, parties.connection);
-  }
-
-  void concludeDelivery() {
-    std::unique_lock lock(_mutex);
-    _isDeliveryScheduled = !_events.empty();
-    if (!_isDeliveryScheduled) return;
-    lock.unlock();
-    scheduleDelivery();
   }
 
   const Weak<NSRunLoop> _runLoop = NSRunLoop::currentRunLoop();

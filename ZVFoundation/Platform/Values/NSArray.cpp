@@ -98,6 +98,13 @@ void NSMutableArray::removeObjectsInArray(const Ref<NSArray>& others) {
 
 void NSMutableArray::removeAllObjects() { Storage().swap(edit()); }
 
+void NSMutableArray::sortUsingComparator(const Comparator& comparator) {
+  Storage sorted = _objects;
+  std::stable_sort(sorted.begin(), sorted.end(),
+                   [&](const auto& left, const auto& right) { return comparator(left, right) < 0; });
+  edit().swap(sorted);
+}
+
 Ref<NSObject> NSMutableArray::copyObject() const { return make<NSArray>(_objects); }
 
 }  // namespace zv

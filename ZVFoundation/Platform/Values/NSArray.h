@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -84,14 +85,9 @@ class ZV_EXPORT NSMutableArray : public NSArray {
   void removeObjectsInArray(const Ref<NSArray>& others);
   void removeAllObjects();
 
-  /// A stable sort; `comparator` takes two elements and gives an `NSComparisonResult`.
-  template <class Comparator>
-  void sortUsingComparator(Comparator comparator) {
-    Storage sorted = _objects;  // A comparator that raises leaves the array as it was.
-    std::stable_sort(sorted.begin(), sorted.end(),
-                     [&](const auto& left, const auto& right) { return comparator(left, right) < 0; });
-    edit().swap(sorted);
-  }
+  using Comparator = std::function<NSComparisonResult(const Ref<NSObject>&, const Ref<NSObject>&)>;
+  /// A stable sort. A comparator that raises leaves the array as it was.
+  void sortUsingComparator(const Comparator& comparator);
 
   Ref<NSObject> copyObject() const override;
 

@@ -11,6 +11,7 @@
 
 #include "ZVFoundation/Platform/Files/FileDescriptor.h"
 #include "ZVFoundation/Platform/Files/Private/WholeFile.h"
+#include "ZVFoundation/Platform/Objects/CHandle.h"
 #include "ZVFoundation/Platform/Objects/NSError.h"
 #include "ZVFoundation/Platform/Values/NSURL.h"
 
@@ -35,8 +36,9 @@ void NSData::reserve(NSUInteger capacity) {
 }
 
 Ref<NSData> NSData::dataWithBytesNoCopy(void* bytes, NSUInteger length) {
+  CHandle<void, free> block(bytes);
   auto data = make<NSData>();
-  data->_bytes = static_cast<std::uint8_t*>(bytes);
+  data->_bytes = static_cast<std::uint8_t*>(block.release());
   data->_length = data->_capacity = length;
   return data;
 }

@@ -3,8 +3,10 @@
 #include <unicode/locid.h>
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
+#include <unicode/ustring.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "ZVFoundation/Platform/Objects/NSException.h"
@@ -71,6 +73,14 @@ unichar NSString::characterAtIndex(NSUInteger index) const {
 
 std::optional<std::string> NSString::cStringUsingEncoding(NSStringEncoding encoding) const {
   return encodeText(_units, encoding);
+}
+
+bool NSString::getCString(std::span<char> buffer) const {
+  if (_units.size() >= buffer.size() || !std::in_range<int32_t>(buffer.size())) return false;
+  UErrorCode status = U_ZERO_ERROR;
+  u_strToUTF8(buffer.data(), static_cast<int32_t>(buffer.size()), nullptr, _units.data(),
+              static_cast<int32_t>(_units.size()), &status);
+  return status == U_ZERO_ERROR;  // Anything else, even a warning, means that the NUL is missing.
 }
 
 Ref<NSData> NSString::dataUsingEncoding(NSStringEncoding encoding) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,9 @@ class ZV_EXPORT NSString : public NSObject {
   /// Nothing, or nil, when the encoding cannot hold the text.
   std::optional<std::string> cStringUsingEncoding(NSStringEncoding encoding) const;
   Ref<NSData> dataUsingEncoding(NSStringEncoding encoding) const;
+  /// Writes the UTF-8 and a NUL, and makes no other copy, which suits a secret. False when they do
+  /// not fit or the text holds a lone surrogate.
+  bool getCString(std::span<char> buffer) const;
 
   /// \name Comparing and searching
   /// @{

@@ -19,12 +19,12 @@ constexpr CSSMMemoryFunctions memFuncs = {appMalloc, appFree, appRealloc, appCal
 std::atomic<bool> cssmInitd = false;
 
 // These are the file format: with any other value, no stored file would open.
-constexpr std::string_view salt = "Kelpmint";
-constexpr uint32_t iterationCount = 1000;
+constexpr std::string_view kSalt = "Kelpmint";
+constexpr uint32_t kIterationCount = 1000;
 constexpr uint8_t iv[16] = {};
 constexpr CSSMData ivCommon = {sizeof iv, const_cast<uint8_t*>(iv)};
 
-constexpr uint32_t asData = CSSM_ATTRIBUTE_RETURN_DATA | CSSM_ATTRIBUTE_EXTRACTABLE;
+constexpr uint32_t kAsData = CSSM_ATTRIBUTE_RETURN_DATA | CSSM_ATTRIBUTE_EXTRACTABLE;
 
 /// An item for the provider to read.
 CSSMData itemOver(const void* bytes, size_t length) {
@@ -92,7 +92,7 @@ CSSMResult deriveKey(CSSMProviderHandle provider, const CSSMDerivation& derivati
   if (const CSSMResult failure = CSSM_CSP_CreateDeriveKeyContext(provider, derivation, context.handle)) {
     return failure;
   }
-  return CSSM_DeriveKey(context.handle, parameter, {CSSM_USAGE_ANY, asData}, key);
+  return CSSM_DeriveKey(context.handle, parameter, {CSSM_USAGE_ANY, kAsData}, key);
 }
 
 using Transform = CSSMResult (*)(CSSMContextHandle, CSSMData input, CSSMData& output);
@@ -166,8 +166,8 @@ CSSMResult cdsaDeriveKey(CSSMProviderHandle provider, const void* password, size
   const CSSMDerivation derivation = {.method = CSSM_ALGORITHM_PBKDF2,
                                      .keyAlgorithm = keyAlgorithm,
                                      .keySizeInBits = keySizeInBits,
-                                     .iterations = iterationCount,
-                                     .salt = itemOver(salt.data(), salt.size())};
+                                     .iterations = kIterationCount,
+                                     .salt = itemOver(kSalt.data(), kSalt.size())};
   return deriveKey(provider, derivation, itemOver(password, passwordLength), *key);
 }
 
@@ -184,8 +184,8 @@ CSSMResult cdsaGenerateKeyPair(CSSMProviderHandle provider, CSSMAlgorithm keyAlg
     discard(parameters);
   }
   if (result != CSSM_OK) return result;
-  return CSSM_GenerateKeyPair(context.handle, {CSSM_USAGE_ENCRYPT | CSSM_USAGE_VERIFY, asData}, *publicKey,
-                              {CSSM_USAGE_DECRYPT | CSSM_USAGE_SIGN, asData}, *privateKey);
+  return CSSM_GenerateKeyPair(context.handle, {CSSM_USAGE_ENCRYPT | CSSM_USAGE_VERIFY, kAsData}, *publicKey,
+                              {CSSM_USAGE_DECRYPT | CSSM_USAGE_SIGN, kAsData}, *privateKey);
 }
 
 CSSMResult cdsaDhGenerateKeyPair(CSSMProviderHandle provider, CSSMKey* publicKey, CSSMKey* privateKey,
@@ -201,7 +201,7 @@ CSSMResult cdsaDhGenerateKeyPair(CSSMProviderHandle provider, CSSMKey* publicKey
   if (result == CSSM_OK && outParameters)
     result = CSSM_GenerateAlgorithmParams(context.handle, *outParameters);
   if (result != CSSM_OK) return result;
-  result = CSSM_GenerateKeyPair(context.handle, {CSSM_USAGE_DERIVE, asData}, *publicKey,
+  result = CSSM_GenerateKeyPair(context.handle, {CSSM_USAGE_DERIVE, kAsData}, *publicKey,
                                 {CSSM_USAGE_DERIVE, CSSM_ATTRIBUTE_RETURN_REFERENCE}, *privateKey);
   if (result != CSSM_OK && outParameters) discard(*outParameters);
   return result;

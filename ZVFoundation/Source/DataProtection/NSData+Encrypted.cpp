@@ -8,8 +8,8 @@
 namespace zv {
 namespace {
 
-constexpr uint32_t usualKeySize = 128;
-constexpr uint32_t maxKeySize = 256;
+constexpr uint32_t kUsualKeySize = 128;
+constexpr uint32_t kMaxKeySize = 256;
 
 using Cipher = decltype(&cdsaEncrypt);
 
@@ -33,7 +33,7 @@ Ref<NSData> transformed(const Ref<NSData>& data, Cipher cipher, const char* pass
   if (!data) return nullptr;
   const CSSMData input = {data->length(), const_cast<uint8_t*>(data->bytes())};
   CSSMData output = {};
-  if (runCipher(cipher, password, useMaxKeySize ? maxKeySize : usualKeySize, input, output) != CSSM_OK) {
+  if (runCipher(cipher, password, useMaxKeySize ? kMaxKeySize : kUsualKeySize, input, output) != CSSM_OK) {
     return nullptr;
   }
   try {

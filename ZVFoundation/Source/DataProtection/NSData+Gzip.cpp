@@ -1,7 +1,10 @@
+#include <endian.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
 #include <new>
+#include <tuple>
 
 #include "ZVFoundation/Platform/Objects/CHandle.h"
 #include "ZVFoundation/Platform/Objects/NSLog.h"
@@ -12,23 +15,24 @@ namespace zv {
 namespace {
 
 /// The most that zlib takes, or fills, in one call.
-constexpr size_t longestRun = std::numeric_limits<uInt>::max();
+constexpr size_t kLongestRun = std::numeric_limits<uInt>::max();
 /// Bounds on the first guess at the length of the output.
-constexpr size_t smallestGuess = 16'384;
-constexpr size_t largestGuess = size_t{64} << 20;
+constexpr size_t kSmallestGuess = 16'384;
+constexpr size_t kLargestGuess = size_t{64} << 20;
 
-constexpr int gzipWindowBits = MAX_WBITS + 16;
-constexpr int gzipOrZlibWindowBits = MAX_WBITS + 32;
-constexpr int memoryLevel = 8;
+constexpr int kGzipWindowBits = MAX_WBITS + 16;
+constexpr int kGzipOrZlibWindowBits = MAX_WBITS + 32;
+constexpr int kMemoryLevel = 8;
+constexpr std::string_view kGzipMagic = "\x1F\x8B";
+constexpr size_t kBestDeflateRatio = 1032;
 
 using Block = CHandle<Bytef, free>;
 
 void resize(Block& block, size_t size) {
-  Bytef* const old = block.release();
-  block.reset(static_cast<Bytef*>(std::realloc(old, size)));
-  if (block) return;
-  block.reset(old);
-  throw std::bad_alloc();
+  auto* const moved = static_cast<Bytef*>(std::realloc(block.get(), size));
+  if (!moved) throw std::bad_alloc();
+  std::ignore = block.release();
+  block.reset(moved);
 }
 
 /// Calls `step` until the stream ends, and gives all that it put out; nil if it stops short. The
@@ -43,11 +47,11 @@ Ref<NSData> runToEnd(z_stream& stream, const NSData& input, size_t expectedLengt
     int status = Z_OK;
     while (status == Z_OK) {
       if (stream.total_out == capacity) {
-        capacity = capacity > 0 ? 2 * capacity : std::clamp(expectedLength, smallestGuess, largestGuess);
+        capacity = capacity > 0 ? 2 * capacity : std::clamp(expectedLength, kSmallestGuess, kLargestGuess);
         resize(output, capacity);
       }
       stream.next_out = output.get() + stream.total_out;
-      stream.avail_out = static_cast<uInt>(std::min(capacity - stream.total_out, longestRun));
+      stream.avail_out = static_cast<uInt>(std::min(capacity - stream.total_out, kLongestRun));
       status = step();
     }
     if (status != Z_STREAM_END) return nullptr;
@@ -58,8 +62,17 @@ Ref<NSData> runToEnd(z_stream& stream, const NSData& input, size_t expectedLengt
   }
 }
 
+/// Gzip data ends in the length of its content. That is only a guess: it may be forged, or other
+/// bytes may follow the stream.
+size_t guessInflatedLength(const NSData& data) {
+  uint32_t stated = 0;
+  if (!data.view().starts_with(kGzipMagic) || data.length() < sizeof stated) return data.length() * 3 / 2;
+  data.getBytes(&stated, {data.length() - sizeof stated, sizeof stated});
+  return std::min<size_t>(le32toh(stated), data.length() * kBestDeflateRatio);
+}
+
 bool checkLength(const NSData& data, const char* operation) {
-  if (data.length() <= longestRun) return true;
+  if (data.length() <= kLongestRun) return true;
   NSLog("Warning: -%s only works with data chunks smaller than 4 GB.", operation);
   return false;
 }
@@ -70,7 +83,7 @@ Ref<NSData> gzipDeflate(const Ref<NSData>& self) {
   if (!self || self->length() == 0) return self;
   if (!checkLength(*self, "gzipDeflate")) return nullptr;
   DeflateStream stream;
-  const int status = deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, gzipWindowBits, memoryLevel,
+  const int status = deflateInit2(&stream, Z_DEFAULT_COMPRESSION, Z_DEFLATED, kGzipWindowBits, kMemoryLevel,
                                   Z_DEFAULT_STRATEGY);
   if (status != Z_OK) return nullptr;
   return runToEnd(stream, *self, self->length() / 4, [&] { return deflate(&stream, Z_FINISH); });
@@ -80,8 +93,8 @@ Ref<NSData> gzipInflate(const Ref<NSData>& self) {
   if (!self || self->length() == 0) return self;
   if (!checkLength(*self, "gzipInflate")) return nullptr;
   InflateStream stream;
-  if (inflateInit2(&stream, gzipOrZlibWindowBits) != Z_OK) return nullptr;
-  return runToEnd(stream, *self, self->length() * 3 / 2, [&] { return inflate(&stream, Z_SYNC_FLUSH); });
+  if (inflateInit2(&stream, kGzipOrZlibWindowBits) != Z_OK) return nullptr;
+  return runToEnd(stream, *self, guessInflatedLength(*self), [&] { return inflate(&stream, Z_SYNC_FLUSH); });
 }
 
 }  // namespace zv

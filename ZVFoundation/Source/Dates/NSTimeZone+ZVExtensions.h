@@ -14,8 +14,8 @@ extern ZV_EXPORT const char* const ZVTimeZonePeriodAbbreviation;
 
 extern ZV_EXPORT const char* const ZVDefaultTimeZoneDidChangeNotification;
 
-/// A dictionary for each transition of the zone from 1901 to 2038, in order; a zone without any has
-/// one period that starts in the distant past. Nil when the zone's data is damaged. Every caller, on
+/// A dictionary for each period of the zone from 1901 to 2038, in order; a zone without transitions
+/// has one that starts in the distant past. Nil when the zone's data is damaged. Every caller, on
 /// any thread, gets the same table, and must not change the dates in it.
 ZV_EXPORT Ref<NSArray> periods(const Ref<NSTimeZone>& self);
 

@@ -140,6 +140,8 @@ void ZVCURL::prepareCURLForRequest(const Ref<NSURLRequest>& request) {
   }
   applyVerification(url);
   applyReplyHandling();
+  // libcurl takes any other choice as a demand for SASL, which fails anonymous and simple binds.
+  if (url && url->scheme() == "ldap") setOption(CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
   applyVerboseLog();
 }
 

@@ -6,6 +6,8 @@
 namespace zv {
 namespace {
 
+/// Large reads bring the chunks in bursts, so the client's thread is not woken for each of them.
+constexpr long kReceiveBufferSize = 256L << 10;
 constexpr std::string_view kWebcal = "webcal";
 constexpr std::array<std::string_view, 6> kSchemes = {"sftp", "ftps", "scp", "tftp", "ldap", kWebcal};
 
@@ -52,6 +54,7 @@ void ZVURLProtocolPrivate::prepareCURL() {
   ZVCURL::prepareCURL();
   setOption(CURLOPT_WRITEDATA, this);
   setOption(CURLOPT_WRITEFUNCTION, ZVURLProtocolWrite);
+  setOption(CURLOPT_BUFFERSIZE, kReceiveBufferSize);
   setOption(CURLOPT_NOPROGRESS, 0L);
   setOption(CURLOPT_XFERINFODATA, this);
   setOption(CURLOPT_XFERINFOFUNCTION, ZVURLProtocolProgress);

@@ -1,6 +1,3 @@
-// The exported ioctl and progress callbacks have the shapes of libcurl's older options.
-#define CURL_DISABLE_DEPRECATION
-
 #include "ZVFoundation/Source/Network/ZVURLUpload.h"
 
 #include <algorithm>
@@ -18,6 +15,9 @@
 
 namespace zv {
 namespace {
+
+/// With some others, such as LDAP, libcurl would fetch the URL instead and call that a success.
+constexpr const char* schemesThatStore = "http,https,ftp,ftps,sftp,scp,tftp,file";
 
 constexpr int mostRequeues = 3;
 constexpr std::chrono::milliseconds pauseBeforeRequeue{200};
@@ -85,7 +85,7 @@ Ref<NSString> ZVURLUpload::entityTagOfUploadedFile() const {
 
 template <class... Parameters, class... Arguments>
 void ZVURLUpload::tellDelegate(void (ZVURLUploadDelegate::*method)(const Ref<ZVURLUpload>&, Parameters...),
-                               Arguments... arguments) {
+                               const Arguments&... arguments) {
   if (!_hasDelegate) return;
   performOnMainThread([upload = Ref<ZVURLUpload>(this), method, arguments...] {
     if (const auto delegate = upload->_nonretainedDelegate.lock()) (*delegate.*method)(upload, arguments...);
@@ -103,7 +103,7 @@ void ZVURLUpload::urlUploadThread() {
     prepareCURL();
     performCURL();
   } catch (const std::exception& exception) {
-    NSLog("ZVURLUpload failed due to exception: %@", Ref<NSString>(exception.what()));
+    NSLog("ZVURLUpload failed due to exception: %@", exception);
   }
 }
 
@@ -114,6 +114,7 @@ void ZVURLUpload::prepareCURL() {
 
   NSAssert(_fileHandle || _dataToUpload, "ZVURLUpload doesn't know the data size!");
   setOption(CURLOPT_UPLOAD, 1L);
+  setOption(CURLOPT_PROTOCOLS_STR, schemesThatStore);
   setOption(CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(_fileSize));
   setOption(CURLOPT_FORBID_REUSE, 1L);
   applyCallbacks();
@@ -125,9 +126,9 @@ void ZVURLUpload::applyCallbacks() {
   setOption(CURLOPT_READFUNCTION, ZVURLUploadRead);
   setOption(CURLOPT_NOPROGRESS, 0L);
   setOption(CURLOPT_PROGRESSDATA, this);
-  setOption(CURLOPT_PROGRESSFUNCTION, ZVURLProgress);
-  setOption(CURLOPT_IOCTLDATA, this);
-  setOption(CURLOPT_IOCTLFUNCTION, ZVURLIOControl);
+  CURL_IGNORE_DEPRECATION(setOption(CURLOPT_PROGRESSFUNCTION, ZVURLProgress);)
+  CURL_IGNORE_DEPRECATION(setOption(CURLOPT_IOCTLDATA, this);)
+  CURL_IGNORE_DEPRECATION(setOption(CURLOPT_IOCTLFUNCTION, ZVURLIOControl);)
   setOption(CURLOPT_HEADERDATA, this);
   setOption(CURLOPT_HEADERFUNCTION, ZVURLUploadWriteHeader);
 }

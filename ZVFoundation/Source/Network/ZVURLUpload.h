@@ -25,7 +25,7 @@ class ZV_EXPORT ZVURLUploadDelegate {
   /// redirect, count once, so that the lengths add up to `fileSize`.
   virtual void uploadDidSendDataOfLength(const Ref<ZVURLUpload>& /*upload*/, std::uint64_t /*length*/) {}
   virtual void uploadDidFinish(const Ref<ZVURLUpload>& /*upload*/) {}
-  /// The domain is "HTTPStatusError" or `ZVCURLErrorDomain`. Never called after a cancel.
+  /// The domain is "HTTPStatusError" or `ZVCURLErrorDomain`. An upload that has been cancelled does not fail.
   virtual void uploadDidFailWithError(const Ref<ZVURLUpload>& /*upload*/, const Ref<NSError>& /*error*/) {}
 
  protected:
@@ -103,7 +103,7 @@ class ZV_EXPORT ZVURLUpload : public ZVCURL {
   bool requeueIfNeverTried(CURLcode result);
   template <class... Parameters, class... Arguments>
   void tellDelegate(void (ZVURLUploadDelegate::*method)(const Ref<ZVURLUpload>&, Parameters...),
-                    Arguments... arguments);
+                    const Arguments&... arguments);
   bool readFile(char* buffer, NSRange range);
 
   const Ref<NSString> _localFilePath;

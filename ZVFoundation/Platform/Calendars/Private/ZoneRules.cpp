@@ -5,23 +5,14 @@
 #include <filesystem>
 #include <vector>
 
-#include "ZVFoundation/Platform/Values/NSString.h"
-
 namespace zv {
 namespace {
 
 constexpr std::string_view kMagic = "TZif";
 constexpr std::size_t kTransitionCountOffset = 32;
-constexpr std::size_t kHeaderSize = 44;
 
 cctz::time_point<cctz::seconds> timePoint(Seconds instant) {
   return cctz::time_point<cctz::seconds>(cctz::seconds(instant));
-}
-
-/// Files in the "slim" layout leave the version 1 block empty.
-bool hasVersion1Transitions(const Ref<NSData>& file) {
-  return file && file->length() >= kHeaderSize &&
-         file->view().substr(kTransitionCountOffset, 4).find_first_not_of('\0') != std::string_view::npos;
 }
 
 template <class Integer>
@@ -79,23 +70,21 @@ Seconds nearestInstant(NSTimeInterval since1970) {
 
 std::shared_ptr<const ZoneRules> ZoneRules::fromFile(const std::string& path) {
   std::error_code ignored;
-  if (!std::filesystem::is_regular_file(path, ignored)) return nullptr;
-  const auto file = NSData::dataWithContentsOfFile(NSString::stringWithFileSystemBytes(path));
   cctz::time_zone zone;
-  if (!file || !file->view().starts_with(kMagic) || !cctz::load_time_zone(path, &zone)) return nullptr;
-  return std::make_shared<ZoneRules>(zone, file);
+  if (!std::filesystem::is_regular_file(path, ignored) || !cctz::load_time_zone(path, &zone)) return nullptr;
+  return std::make_shared<ZoneRules>(zone);
 }
 
-std::shared_ptr<const ZoneRules> ZoneRules::withFixedOffset(Seconds offset) {
-  return std::make_shared<ZoneRules>(cctz::fixed_time_zone(cctz::seconds(offset)), nullptr);
+std::shared_ptr<const ZoneRules> ZoneRules::withFixedOffset(Seconds offset, std::string abbreviation) {
+  return std::make_shared<ZoneRules>(cctz::fixed_time_zone(cctz::seconds(offset)), std::move(abbreviation));
 }
 
-ZoneRules::ZoneRules(cctz::time_zone zone, const Ref<NSData>& file)
-    : _zone(zone), _data(hasVersion1Transitions(file) ? file : compile()) {}
+ZoneRules::ZoneRules(cctz::time_zone zone, std::string abbreviation)
+    : _zone(zone), _abbreviation(std::move(abbreviation)), _data(compile()) {}
 
 ZoneRules::LocalTimeType ZoneRules::typeAt(Seconds instant) const {
   const auto found = _zone.lookup(timePoint(instant));
-  return {found.offset, found.is_dst, found.abbr};
+  return {found.offset, found.is_dst, _abbreviation.empty() ? found.abbr : _abbreviation.c_str()};
 }
 
 Seconds ZoneRules::instantAt(Seconds wallTime) const {
@@ -108,6 +97,8 @@ std::optional<Seconds> ZoneRules::transitionAfter(Seconds instant) const {
   return (transition.from - cctz::civil_second()) - typeAt(instant).offset;
 }
 
+/// The file's own version 1 block would not do: "slim" files leave it empty, and it has no transition
+/// for the time before the zone's first.
 Ref<NSData> ZoneRules::compile() const {
   using Limits = std::numeric_limits<std::int32_t>;
   ZoneDataWriter writer(typeAt(Limits::min()));

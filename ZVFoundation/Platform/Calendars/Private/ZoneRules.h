@@ -42,10 +42,10 @@ class ZoneRules {
   /// Null unless the absolute `path` names a sound zone file.
   static std::shared_ptr<const ZoneRules> fromFile(const std::string& path);
   /// The offset is less than a day.
-  static std::shared_ptr<const ZoneRules> withFixedOffset(Seconds offset);
+  static std::shared_ptr<const ZoneRules> withFixedOffset(Seconds offset, std::string abbreviation);
 
-  /// `file` may be nil.
-  ZoneRules(cctz::time_zone zone, const Ref<NSData>& file);
+  /// An `abbreviation` stands in the place of those of `zone`.
+  explicit ZoneRules(cctz::time_zone zone, std::string abbreviation = {});
 
   LocalTimeType typeAt(Seconds instant) const;
   Seconds wallTimeAt(Seconds instant) const { return instant + typeAt(instant).offset; }
@@ -59,6 +59,7 @@ class ZoneRules {
   Ref<NSData> compile() const;
 
   cctz::time_zone _zone;
+  std::string _abbreviation;
   Ref<NSData> _data;
 };
 

@@ -9,10 +9,10 @@
 namespace zv {
 namespace {
 
-constexpr std::uint8_t zeroVector[AES_BLOCK_SIZE] = {};
+constexpr std::uint8_t kZeroVector[AES_BLOCK_SIZE] = {};
 
 /// Blocks that a data object can take over.
-constexpr CSSMMemoryFunctions systemMemory = {
+constexpr CSSMMemoryFunctions kSystemMemory = {
     .allocate = [](size_t size, void*) { return std::malloc(size); },
     .release = [](void* block, void*) { std::free(block); },
     .reallocate = [](void* block, size_t size, void*) { return std::realloc(block, size); },
@@ -34,8 +34,8 @@ Ref<NSData> CCCrypt(CCOperation operation, std::span<const std::uint8_t> key, co
   using crypto::Operation;
   Ref<NSData> result;
   crypto::resultOf([&] {
-    crypto::Output output(systemMemory);
-    makeSymmetricCipher(keyForAES(key), CSSMMode::CBCWithPaddingAndIV, CSSMPadding::PKCS7, zeroVector)
+    crypto::Output output(kSystemMemory);
+    makeSymmetricCipher(keyForAES(key), CSSMMode::CBCWithPaddingAndIV, CSSMPadding::PKCS7, kZeroVector)
         ->runWhole(operation == CCOperation::Encrypt ? Operation::Encrypt : Operation::Decrypt,
                    {input.bytes(), input.length()}, output);
     const CSSMData item = output.handOver();

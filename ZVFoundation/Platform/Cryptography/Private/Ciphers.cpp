@@ -16,7 +16,7 @@ struct CipherRule {
   const char* name;
 };
 
-constexpr CipherRule cipherRules[] = {
+constexpr CipherRule kCipherRules[] = {
     {CSSM_ALGORITHM_AES, 16, 16, "AES-128-CBC"},
     {CSSM_ALGORITHM_AES, 24, 24, "AES-192-CBC"},
     {CSSM_ALGORITHM_AES, 32, 32, "AES-256-CBC"},
@@ -27,11 +27,11 @@ constexpr CipherRule cipherRules[] = {
 };
 
 /// OpenSSL counts in `int`, so longer input goes in pieces.
-constexpr size_t longestPiece = size_t{1} << 30;
+constexpr size_t kLongestPiece = size_t{1} << 30;
 
 const char* cipherNameFor(const Key& key) {
   CSSMResult failure = CSSM_ERROR_UNKNOWN_ALGORITHM;
-  for (const CipherRule& rule : cipherRules) {
+  for (const CipherRule& rule : kCipherRules) {
     if (rule.algorithm != key.header.algorithm) continue;
     if (rule.shortestKey <= key.material.size() && key.material.size() <= rule.longestKey) return rule.name;
     failure = CSSM_ERROR_INVALID_KEY_SIZE;
@@ -88,7 +88,7 @@ class SymmetricCipher final : public StagedContext {
     // A block that was held back may come out now; the second spare one lets `end` write in place.
     output.roomFor(input.size() + 2 * blockSize());
     while (!input.empty()) {
-      const Bytes piece = input.first(std::min(input.size(), longestPiece));
+      const Bytes piece = input.first(std::min(input.size(), kLongestPiece));
       int written = 0;
       require(EVP_CipherUpdate(_state.get(), output.roomFor(piece.size() + blockSize()), &written,
                                piece.data(), static_cast<int>(piece.size())) == 1);

@@ -12,7 +12,7 @@ struct DigestRule {
   const char* name;
 };
 
-constexpr DigestRule digestRules[] = {
+constexpr DigestRule kDigestRules[] = {
     {CSSM_ALGORITHM_MD5, "MD5"},       {CSSM_ALGORITHM_SHA1, "SHA1"},     {CSSM_ALGORITHM_SHA224, "SHA224"},
     {CSSM_ALGORITHM_SHA256, "SHA256"}, {CSSM_ALGORITHM_SHA384, "SHA384"}, {CSSM_ALGORITHM_SHA512, "SHA512"},
 };
@@ -23,7 +23,7 @@ struct SignatureRule {
   CSSMAlgorithm keyAlgorithm;
 };
 
-constexpr SignatureRule signatureRules[] = {
+constexpr SignatureRule kSignatureRules[] = {
     {CSSM_ALGORITHM_MD5_WITH_RSA, "MD5", CSSM_ALGORITHM_RSA},
     {CSSM_ALGORITHM_SHA1_WITH_RSA, "SHA1", CSSM_ALGORITHM_RSA},
     {CSSM_ALGORITHM_SHA224_WITH_RSA, "SHA224", CSSM_ALGORITHM_RSA},
@@ -119,11 +119,11 @@ class Signature final : public StagedContext {
 }  // namespace
 
 std::unique_ptr<StagedContext> makeDigest(CSSMAlgorithm algorithm) {
-  return std::make_unique<Digest>(ruleFor(algorithm, digestRules));
+  return std::make_unique<Digest>(ruleFor(algorithm, kDigestRules));
 }
 
 std::unique_ptr<StagedContext> makeSignature(CSSMAlgorithm algorithm, Key key) {
-  return std::make_unique<Signature>(ruleFor(algorithm, signatureRules), std::move(key));
+  return std::make_unique<Signature>(ruleFor(algorithm, kSignatureRules), std::move(key));
 }
 
 }  // namespace zv::crypto

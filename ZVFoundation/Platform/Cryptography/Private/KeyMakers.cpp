@@ -13,7 +13,7 @@ namespace zv::crypto {
 namespace {
 
 /// No key, of whatever kind, is of use beyond this.
-constexpr uint32_t largestKeySize = OPENSSL_RSA_MAX_MODULUS_BITS;
+constexpr uint32_t kLargestKeySize = OPENSSL_RSA_MAX_MODULUS_BITS;
 
 /// The size of DSA's q that FIPS 186 pairs with a p of this size.
 int subgroupSizeFor(int primeSize) { return primeSize < 2048 ? 160 : 256; }
@@ -48,7 +48,7 @@ KeyPairGenerator::KeyPairGenerator(CSSMAlgorithm algorithm, uint32_t sizeInBits)
     : _algorithm(algorithm), _sizeInBits(sizeInBits) {}
 
 int KeyPairGenerator::checkedSize() const {
-  require(0 < _sizeInBits && _sizeInBits <= largestKeySize, CSSM_ERROR_INVALID_KEY_SIZE);
+  require(0 < _sizeInBits && _sizeInBits <= kLargestKeySize, CSSM_ERROR_INVALID_KEY_SIZE);
   return static_cast<int>(_sizeInBits);
 }
 
@@ -88,7 +88,7 @@ KeyDeriver::KeyDeriver(const CSSMDerivation& derivation, Key baseKey)
       _iterations(derivation.iterations) {
   require(_method == CSSM_ALGORITHM_PBKDF2 || _method == CSSM_ALGORITHM_DH, CSSM_ERROR_UNKNOWN_ALGORITHM);
   const uint32_t size = derivation.keySizeInBits;
-  require(0 < size && size <= largestKeySize && size % CHAR_BIT == 0, CSSM_ERROR_INVALID_KEY_SIZE);
+  require(0 < size && size <= kLargestKeySize && size % CHAR_BIT == 0, CSSM_ERROR_INVALID_KEY_SIZE);
   const Bytes salt = bytesOf(derivation.salt);
   _salt.assign(salt.begin(), salt.end());
 }

@@ -14,13 +14,13 @@ struct Form {
   const char* structure;
 };
 
-constexpr Form publicForm{EVP_PKEY_PUBLIC_KEY, "SubjectPublicKeyInfo"};
-constexpr Form privateForm{EVP_PKEY_KEYPAIR, "PrivateKeyInfo"};
-constexpr Form parametersForm{EVP_PKEY_KEY_PARAMETERS, "type-specific"};
+constexpr Form kPublicForm{EVP_PKEY_PUBLIC_KEY, "SubjectPublicKeyInfo"};
+constexpr Form kPrivateForm{EVP_PKEY_KEYPAIR, "PrivateKeyInfo"};
+constexpr Form kParametersForm{EVP_PKEY_KEY_PARAMETERS, "type-specific"};
 
 Form formOfClass(uint32_t keyClass) {
   require(keyClass == CSSM_KEY_PUBLIC || keyClass == CSSM_KEY_PRIVATE, CSSM_ERROR_INVALID_KEY);
-  return keyClass == CSSM_KEY_PUBLIC ? publicForm : privateForm;
+  return keyClass == CSSM_KEY_PUBLIC ? kPublicForm : kPrivateForm;
 }
 
 /// Bytes that OpenSSL has allocated for us.
@@ -105,9 +105,9 @@ Key encodeKey(const PKey& pair, CSSMAlgorithm algorithm, uint32_t keyClass) {
 }
 
 PKey decodeParameters(Bytes encoded, CSSMAlgorithm algorithm) {
-  return decode(encoded, algorithm, parametersForm, CSSM_ERROR_INVALID_PARAMETERS);
+  return decode(encoded, algorithm, kParametersForm, CSSM_ERROR_INVALID_PARAMETERS);
 }
 
-SecretBytes encodeParameters(const PKey& parameters) { return encode(parameters, parametersForm); }
+SecretBytes encodeParameters(const PKey& parameters) { return encode(parameters, kParametersForm); }
 
 }  // namespace zv::crypto

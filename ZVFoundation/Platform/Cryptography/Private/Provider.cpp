@@ -11,7 +11,7 @@ namespace {
 
 using namespace crypto;
 
-constexpr uint32_t supportedMajorVersion = 2;
+constexpr uint32_t kSupportedMajorVersion = 2;
 
 struct OpenContext {
   std::shared_ptr<Attachment> attachment;
@@ -30,7 +30,7 @@ Handles& handles() {
 }
 
 void requireSupported(CSSMVersion version) {
-  require(version.major == supportedMajorVersion, CSSM_ERROR_INCOMPATIBLE_VERSION);
+  require(version.major == kSupportedMajorVersion, CSSM_ERROR_INCOMPATIBLE_VERSION);
 }
 
 /// Gives a handle to the context that `makeContext` makes for the attachment.

@@ -19,11 +19,12 @@ bool beginsWithEscape(std::string_view text) {
 std::string withMissingEscapes(std::string_view path) {
   std::string escaped;
   while (!path.empty()) {
-    const auto plain = path.substr(0, path.find_first_of("%?"));
+    const auto plain = path.substr(0, path.find_first_of("%?;"));
     escaped += escapePathBytes(plain);
     path.remove_prefix(plain.size());
     if (path.empty()) break;
-    escaped += path.front() == '?' ? "?" : (beginsWithEscape(path) ? "%" : "%25");
+    escaped += path.front();
+    if (path.front() == '%' && !beginsWithEscape(path)) escaped += "25";
     path.remove_prefix(1);
   }
   return escaped;

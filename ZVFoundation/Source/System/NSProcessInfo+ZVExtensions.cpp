@@ -1,0 +1,10 @@
+#include "ZVFoundation/Platform/Machine/PowerSource.h"
+#include "ZVFoundation/Source/System/NSProcessInfo+ZVExtensions.h"
+
+namespace zv {
+
+bool systemUsingACAdapter(const NSProcessInfo& /*self*/) {
+  return IOPSGetProvidingPowerSourceType() == kIOPSACPowerValue;
+}
+
+}  // namespace zv
