@@ -8,7 +8,7 @@ namespace {
 
 TEST(Routes, AHostIsReachableByARouteOrAProxy) {
   const sockaddr_in loopback{AF_INET, 0, {htonl(INADDR_LOOPBACK)}, {}};
-  EXPECT_TRUE(isReachableAtOnce(reachabilityOfAddress(reinterpret_cast<const sockaddr*>(&loopback))));
+  EXPECT_TRUE(isReachableAtOnce(reachabilityOfAddress(reinterpret_cast<const sockaddr*>(&loopback)).value()));
   EXPECT_TRUE(isReachableAtOnce(reachabilityOfName("localhost")));
   EXPECT_EQ(reachabilityOfAddress(nullptr), 0U);
 

@@ -3,6 +3,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 
+#include <cerrno>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -42,10 +43,14 @@ SocketAddress probeAddress(const sockaddr* address) {
 }
 
 /// Connecting a datagram socket sends nothing: it only makes the kernel choose a route.
-bool hasRoute(const SocketAddress& address) {
+std::optional<SCNetworkReachabilityFlags> askForRoute(const SocketAddress& address) {
   const FileDescriptor probe(socket(address.any.sa_family, SOCK_DGRAM | SOCK_CLOEXEC, 0));
-  return probe && connect(probe.get(), &address.any, sizeof address) == 0;
+  if (!probe && errno != EAFNOSUPPORT) return std::nullopt;
+  const bool isRouted = probe && connect(probe.get(), &address.any, sizeof address) == 0;
+  return isRouted ? kSCNetworkReachabilityFlagsReachable : 0;
 }
+
+bool hasRoute(const SocketAddress& address) { return isReachableAtOnce(askForRoute(address).value_or(0)); }
 
 std::optional<SocketAddress> resolveToRoutedAddress(const std::string& name) {
   addrinfo hints{};
@@ -107,8 +112,8 @@ bool isNameReachable(const std::string& name) {
 
 }  // namespace
 
-SCNetworkReachabilityFlags reachabilityOfAddress(const sockaddr* address) {
-  return hasRoute(probeAddress(address)) ? kSCNetworkReachabilityFlagsReachable : 0;
+std::optional<SCNetworkReachabilityFlags> reachabilityOfAddress(const sockaddr* address) {
+  return askForRoute(probeAddress(address));
 }
 
 SCNetworkReachabilityFlags reachabilityOfName(const Ref<NSString>& host) {

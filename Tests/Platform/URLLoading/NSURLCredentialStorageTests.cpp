@@ -1,0 +1,76 @@
+#include "Tests/Support/PrivateBus.h"
+#include "Tests/Support/Testing.h"
+#include "ZVFoundation/Platform/URLLoading/NSURLCredentialStorage.h"
+
+namespace zv {
+namespace {
+
+constexpr auto forSession = NSURLCredentialPersistenceForSession;
+constexpr auto permanent = NSURLCredentialPersistencePermanent;
+
+Ref<NSURLProtectionSpace> space() {
+  return make<NSURLProtectionSpace>("dav.example", 443, "https", "Calendars");
+}
+
+Ref<NSURLCredential> ann(const char* password, NSURLCredentialPersistence persistence) {
+  return NSURLCredential::credentialWithUser("ann", password, persistence);
+}
+
+Ref<NSDictionary> only(const Ref<NSURLCredential>& credential) {
+  return NSDictionary::dictionary({{credential->user(), credential}});
+}
+
+TEST(NSURLCredentialStorage, KeepsACredentialAsLongAsItsPersistenceSays) {
+  test::PrivateKeyring keyring;
+  NSURLCredentialStorage storage;
+  const NSURLCredentialStorage nextLaunch;
+
+  storage.setCredential(ann("once", NSURLCredentialPersistenceNone), space());
+  EXPECT_EQ(storage.credentialsForProtectionSpace(space()), nullptr);
+
+  storage.setCredential(ann("old", permanent), space());
+  storage.setCredential(ann("today", forSession), space());
+  EXPECT_EQUAL_OBJECTS(storage.credentialsForProtectionSpace(space()), only(ann("today", forSession)));
+  EXPECT_EQUAL_OBJECTS(nextLaunch.credentialsForProtectionSpace(space()), only(ann("old", permanent)));
+
+  storage.setCredential(ann("nëw", permanent), space());
+  EXPECT_EQUAL_OBJECTS(storage.credentialsForProtectionSpace(space()), only(ann("nëw", permanent)));
+  EXPECT_EQ(keyring.itemCount(), 1U);
+
+  storage.setCredential(NSURLCredential::credentialWithUser("bob", "his", permanent), space());
+  EXPECT_EQ(nextLaunch.credentialsForProtectionSpace(space())->count(), 2U);
+}
+
+TEST(NSURLCredentialStorage, GivesACredentialToNoOtherSpace) {
+  test::PrivateKeyring keyring;
+  NSURLCredentialStorage storage;
+  storage.setCredential(ann("secret", permanent), space());
+  storage.setCredential(ann("secret", forSession), space());
+
+  const Ref<NSURLProtectionSpace> others[] = {
+      make<NSURLProtectionSpace>("other.example", 443, "https", "Calendars"),
+      make<NSURLProtectionSpace>(nullptr, 443, "https", "Calendars"),
+      make<NSURLProtectionSpace>("dav.example", 8443, "https", "Calendars"),
+      make<NSURLProtectionSpace>("dav.example", 443, "http", "Calendars"),
+      make<NSURLProtectionSpace>("dav.example", 443, "https"),
+      make<NSURLProtectionSpace>("dav.example", 443, "https", "Calendars", "Digest"),
+  };
+  for (const auto& other : others) EXPECT_EQ(storage.credentialsForProtectionSpace(other), nullptr);
+}
+
+TEST(NSURLCredentialStorage, KeepsAPermanentCredentialForTheSessionWhereNoServiceRuns) {
+  const test::CapturedLog log;
+  NSURLCredentialStorage storage;
+  storage.setCredential(ann("secret", permanent), space());
+
+  const auto credentials = storage.credentialsForProtectionSpace(space());
+  EXPECT_EQUAL_OBJECTS(credentials, only(ann("secret", forSession)));
+  EXPECT_EQ(NSURLCredentialStorage().credentialsForProtectionSpace(space()), nullptr);
+
+  NSLog("%@", credentials);
+  EXPECT_TRUE(log.contains("ann"));
+  EXPECT_FALSE(log.contains("secret"));
+}
+
+}  // namespace
+}  // namespace zv

@@ -1,0 +1,90 @@
+#include "ZVFoundation/Platform/Machine/NetworkWatch.h"
+
+#include <glib-unix.h>
+#include <linux/rtnetlink.h>
+#include <sys/socket.h>
+
+#include <cerrno>
+
+#include "ZVFoundation/Platform/Files/FileDescriptor.h"
+#include "ZVFoundation/Platform/Objects/Weak.h"
+#include "ZVFoundation/Platform/Scheduling/NSRunLoop.h"
+#include "ZVFoundation/Platform/Scheduling/NSThread.h"
+
+namespace zv {
+namespace {
+
+/// The kernel announces that a link or an address has gone before it takes the routes away, and of
+/// IPv4 routes that go this way it says nothing. So the announcement is given time to come true.
+constexpr NSTimeInterval settlingTime = 0.2;
+
+constexpr std::uint32_t groupsOf(NetworkWatch::Subject subject) {
+  constexpr std::uint32_t IPv4 = RTMGRP_IPV4_IFADDR | RTMGRP_IPV4_ROUTE;
+  constexpr std::uint32_t IPv6 = RTMGRP_IPV6_IFADDR | RTMGRP_IPV6_ROUTE;
+  constexpr std::uint32_t rules = RTMGRP_IPV4_RULE | 1U << (RTNLGRP_IPV6_RULE - 1);
+  return subject == NetworkWatch::Subject::routing ? RTMGRP_LINK | IPv4 | IPv6 | rules : IPv4;
+}
+
+FileDescriptor subscribe(std::uint32_t groups) {
+  FileDescriptor socket(::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, NETLINK_ROUTE));
+  sockaddr_nl address{};
+  address.nl_family = AF_NETLINK;
+  address.nl_groups = groups;
+  if (!socket || bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+    return {};
+  return socket;
+}
+
+/// What changed is not read from the messages, so it does no harm that a full queue loses some.
+void discardMessages(int socket) {
+  char firstByte = 0;
+  while (recv(socket, &firstByte, 1, 0) >= 0 || errno == ENOBUFS) continue;
+}
+
+}  // namespace
+
+/// Belongs to the GLib source, so the socket stays open for as long as the loop may poll it.
+struct NetworkWatch::Listener {
+  FileDescriptor socket;
+  Weak<NetworkWatch> watch;
+
+  static gboolean socketIsReadable(int socket, GIOCondition, gpointer listener) {
+    discardMessages(socket);
+    if (const auto watch = static_cast<Listener*>(listener)->watch.lock()) watch->callOnceSettled();
+    return G_SOURCE_CONTINUE;
+  }
+
+  static void destroy(gpointer listener) { delete static_cast<Listener*>(listener); }
+};
+
+Ref<NetworkWatch> NetworkWatch::watch(Subject subject, NSInvocation call) {
+  FileDescriptor socket = subscribe(groupsOf(subject));
+  if (!socket) return nullptr;
+
+  auto watch = Ref<NetworkWatch>::adopt(new NetworkWatch(std::move(call)));
+  watch->_source = g_unix_fd_source_new(socket.get(), G_IO_IN);
+  g_source_set_callback(watch->_source, G_SOURCE_FUNC(Listener::socketIsReadable),
+                        new Listener{std::move(socket), watch}, Listener::destroy);
+  g_source_attach(watch->_source, NSRunLoop::mainRunLoop()->contextForMode());
+  return watch;
+}
+
+NetworkWatch::~NetworkWatch() {
+  performOnMainThread([source = _source] {
+    g_source_destroy(source);
+    g_source_unref(source);
+  });
+}
+
+void NetworkWatch::callOnceSettled() {
+  if (std::exchange(_isSettling, true)) return;
+  NSRunLoop::mainRunLoop()->addTimer(
+      NSTimer::timerWithTimeInterval(settlingTime, [weakSelf = Weak<NetworkWatch>(this)] {
+        const auto self = weakSelf.lock();
+        if (!self) return;
+        self->_isSettling = false;
+        self->_call.invoke();
+      }));
+}
+
+}  // namespace zv

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "ZVFoundation/Platform/Objects/NSInvocation.h"
+
+struct _GSource;  // NOLINT(bugprone-reserved-identifier): GLib's name.
+
+namespace zv {
+
+/// Makes a call on the main run loop after the kernel has announced a change of the network, for as
+/// long as it lives. A burst of changes gives one call. Any thread may release it.
+class ZV_EXPORT NetworkWatch : public NSObject {
+ public:
+  enum class Subject {
+    /// The machine's IPv4 addresses, and the routes that come and go with them.
+    IPv4Configuration,
+    /// All that decides where a packet can go: links, addresses, routes and routing rules.
+    routing,
+  };
+
+  /// For the main thread. Nil when the kernel refuses a netlink socket.
+  [[nodiscard]] static Ref<NetworkWatch> watch(Subject subject, NSInvocation call);
+  ~NetworkWatch() override;
+
+ private:
+  struct Listener;
+
+  explicit NetworkWatch(NSInvocation call) : _call(std::move(call)) {}
+
+  void callOnceSettled();
+
+  const NSInvocation _call;
+  ::_GSource* _source = nullptr;
+  bool _isSettling = false;
+};
+
+}  // namespace zv
