@@ -55,7 +55,9 @@ void NSHTTPCookieStorage::setCookie(const Ref<NSHTTPCookie>& cookie) {
   if (const auto earlier = std::ranges::find_if(_cookies, isReplacedBy(cookie)); earlier != _cookies.end()) {
     *earlier = cookie;
   } else {
-    _cookies.push_back(cookie);
+    const auto pathLength = [](const auto& stored) { return stored->properties().path->length(); };
+    _cookies.insert(std::ranges::upper_bound(_cookies, pathLength(cookie), std::greater(), pathLength),
+                    cookie);
   }
 }
 
@@ -65,15 +67,12 @@ void NSHTTPCookieStorage::deleteCookie(const Ref<NSHTTPCookie>& cookie) {
 }
 
 Ref<NSArray> NSHTTPCookieStorage::cookiesForURL(const Ref<NSURL>& url) const {
-  std::vector<Ref<NSHTTPCookie>> found;
-  if (url) {
-    const std::lock_guard lock(_mutex);
-    std::ranges::copy_if(_cookies, std::back_inserter(found),
-                         [&](const auto& cookie) { return travelsTo(cookie->properties(), *url); });
+  auto found = NSMutableArray::array();
+  const std::lock_guard lock(_mutex);
+  for (const auto& cookie : _cookies) {
+    if (url && travelsTo(cookie->properties(), *url)) found->addObject(cookie);
   }
-  std::ranges::stable_sort(found, std::greater(),
-                           [](const auto& cookie) { return cookie->properties().path->length(); });
-  return make<NSArray>(NSArray::Storage(found.begin(), found.end()));
+  return found;
 }
 
 }  // namespace zv

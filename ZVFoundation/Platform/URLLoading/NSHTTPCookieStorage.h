@@ -53,6 +53,7 @@ class ZV_EXPORT NSHTTPCookieStorage : public NSObject {
 
  private:
   mutable std::mutex _mutex;
+  /// In the order in which they are sent.
   std::vector<Ref<NSHTTPCookie>> _cookies;
 };
 

@@ -1,5 +1,4 @@
-#include <strings.h>
-
+#include <algorithm>
 #include <mutex>
 
 #include "ZVFoundation/Platform/Files/NSUserDefaults.h"
@@ -31,9 +30,13 @@ std::string withoutURLPasswords(std::string text) {
   return text;
 }
 
+char lowerCase(char letter) {
+  return letter >= 'A' && letter <= 'Z' ? static_cast<char>(letter - 'A' + 'a') : letter;
+}
+
 std::string withoutSecrets(std::string_view line) {
   for (const auto start : secretLineStarts) {
-    if (line.size() >= start.size() && strncasecmp(line.data(), start.data(), start.size()) == 0) {
+    if (std::ranges::equal(line.substr(0, start.size()), start, {}, lowerCase, lowerCase)) {
       return std::string(line.substr(0, start.size())) + (start.ends_with(' ') ? "" : " ") + secretMark;
     }
   }

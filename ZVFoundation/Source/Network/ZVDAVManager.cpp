@@ -47,7 +47,7 @@ Ref<NSURL> collectionURL(const Ref<NSURL>& url) {
 
 /// Keeps the escapes and the credentials of `url`, but not its query.
 Ref<NSURL> parentURL(const Ref<NSURL>& url) {
-  const auto root = isHTTPURL(url) ? NSURL::URLWithString("/", url) : nullptr;
+  auto root = isHTTPURL(url) ? NSURL::URLWithString("/", url) : nullptr;
   if (!root || !url->encodedPath()) return root;
   return root->URLByReplacingEncodedPath(url->encodedPath()->stringByDeletingLastPathComponent());
 }
