@@ -4,11 +4,9 @@
 #include <unistd.h>
 #include <zlib.h>
 
-#include <filesystem>
 #include <random>
-#include <stdexcept>
 
-#include "Benchmarks/Support/Ratio.h"
+#include "Benchmarks/Support/SetUp.h"
 #include "Tests/Support/Environment.h"
 #include "ZVFoundation/Platform/Files/FileDescriptor.h"
 #include "ZVFoundation/Platform/Objects/CHandle.h"
@@ -21,25 +19,13 @@
 namespace zv {
 namespace {
 
-constexpr size_t kMebibyte = 1 << 20;
-constexpr size_t kGibibyte = 1 << 30;
+using namespace bench;
+
 constexpr int kGzipWindowBits = MAX_WBITS + 16;
 
 using Block = CHandle<uint8_t, free>;
 
 Block newBlock(size_t size) { return Block(static_cast<uint8_t*>(malloc(size))); }
-
-/// A run that fails would only look fast.
-void check(bool succeeded) {
-  if (!succeeded) throw std::runtime_error("The measured operation failed");
-}
-
-template <class Operation>
-bench::Body repeat(Operation operation) {
-  return [=](benchmark::State& state) {
-    for ([[maybe_unused]] auto iteration : state) check(static_cast<bool>(operation()));
-  };
-}
 
 Ref<NSData> calendarText(size_t length) {
   std::mt19937 generator;
@@ -67,17 +53,17 @@ bool encryptWithBareEVP(const EVP_CIPHER* cipher) {
          EVP_EncryptFinal_ex(state.get(), output.get() + length, &length);
 }
 
-const bench::Ratio passwordEncryption("Data protection: encrypt 64 MiB / bare EVP", 1.2,
-                                      repeat([] { return encrypt(plaintext(), "tide"); }),
-                                      repeat([] { return encryptWithBareEVP(EVP_aes_128_cbc()); }));
+const Ratio kPasswordEncryption("Data protection: encrypt 64 MiB / bare EVP", 1.2,
+                                repeat([] { return encrypt(plaintext(), "tide"); }),
+                                repeat([] { return encryptWithBareEVP(EVP_aes_128_cbc()); }));
 
-const bench::Ratio keyEncryption("Data protection: AES256EncryptWithKey 64 MiB / bare EVP", 1.2,
-                                 repeat([] { return AES256EncryptWithKey(plaintext(), "tide"); }),
-                                 repeat([] { return encryptWithBareEVP(EVP_aes_256_cbc()); }));
+const Ratio kKeyEncryption("Data protection: AES256EncryptWithKey 64 MiB / bare EVP", 1.2,
+                           repeat([] { return AES256EncryptWithKey(plaintext(), "tide"); }),
+                           repeat([] { return encryptWithBareEVP(EVP_aes_256_cbc()); }));
 
 /// The same text in memory and in files, plain and compressed.
 struct Corpus {
-  Corpus() { check(ZVDeflator::runWithInputPath(plainPath, packedPath)); }
+  Corpus() { require(ZVDeflator::runWithInputPath(plainPath, packedPath)); }
 
   Ref<NSData> plain = calendarText(16 * kMebibyte);
   Ref<NSData> gzipped = gzipDeflate(plain);
@@ -95,8 +81,9 @@ const Corpus& corpus() {
 /// zlib with nothing around it, in one direction and one format.
 struct BareStream : z_stream {
   BareStream(bool deflates, int windowBits) : z_stream(), _deflates(deflates) {
-    check((deflates ? deflateInit2(this, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY)
-                    : inflateInit2(this, windowBits)) == Z_OK);
+    require((deflates
+                 ? deflateInit2(this, Z_DEFAULT_COMPRESSION, Z_DEFLATED, windowBits, 8, Z_DEFAULT_STRATEGY)
+                 : inflateInit2(this, windowBits)) == Z_OK);
   }
   BareStream(const BareStream&) = delete;
   ~BareStream() { _deflates ? deflateEnd(this) : inflateEnd(this); }
@@ -133,48 +120,42 @@ bool streamWithBareZlib(bool deflates, const std::string& inputPath) {
       stream.avail_in = static_cast<uInt>(input.read(chunk.get(), kChunkSize).value());
     }
     status = stream.run(block.get(), kChunkSize, stream.avail_in == 0);
-    check(write(output.get(), block.get(), kChunkSize - stream.avail_out) >= 0);
+    require(write(output.get(), block.get(), kChunkSize - stream.avail_out) >= 0);
   }
   return status == Z_STREAM_END && fsync(output.get()) == 0;
 }
 
-const bench::Ratio gzipDeflation("Data protection: gzipDeflate 16 MiB / bare zlib", 1.1,
-                                 repeat([] { return gzipDeflate(corpus().plain); }),
-                                 repeat([] { return gzipWithBareZlib(true, corpus().plain); }));
-
-const bench::Ratio gzipInflation("Data protection: gzipInflate 16 MiB / bare zlib", 1.1,
-                                 repeat([] { return gzipInflate(corpus().gzipped); }),
-                                 repeat([] { return gzipWithBareZlib(false, corpus().gzipped); }));
-
-const bench::Ratio fileDeflation("Data protection: ZVDeflator 16 MiB / bare zlib", 1.1, repeat([] {
-                                   return ZVDeflator::runWithInputPath(corpus().plainPath,
-                                                                       corpus().outputPath);
-                                 }),
-                                 repeat([] { return streamWithBareZlib(true, corpus().plainPath); }));
-
-const bench::Ratio fileInflation("Data protection: ZVInflator 16 MiB / bare zlib", 1.1, repeat([] {
-                                   return ZVInflator::runWithInputPath(corpus().packedPath,
-                                                                       corpus().outputPath);
-                                 }),
-                                 repeat([] { return streamWithBareZlib(false, corpus().packedPath); }));
-
-/// A file of zeros that takes no room on the disk.
-std::string hugeFile(const test::ScratchFolder& folder) {
-  std::string path = folder.write("huge");
-  std::filesystem::resize_file(path, kGibibyte);
-  return path;
+template <class Compressor>
+bool streamWith(const std::string& inputPath) {
+  return Compressor::runWithInputPath(inputPath, corpus().outputPath);
 }
 
-const bench::Figure deflatorMemory("Data protection: ZVDeflator 1 GiB, added memory", "MiB", 16, [] {
+const Ratio kGzipDeflation("Data protection: gzipDeflate 16 MiB / bare zlib", 1.1,
+                           repeat([] { return gzipDeflate(corpus().plain); }),
+                           repeat([] { return gzipWithBareZlib(true, corpus().plain); }));
+
+const Ratio kGzipInflation("Data protection: gzipInflate 16 MiB / bare zlib", 1.1,
+                           repeat([] { return gzipInflate(corpus().gzipped); }),
+                           repeat([] { return gzipWithBareZlib(false, corpus().gzipped); }));
+
+const Ratio kFileDeflation("Data protection: ZVDeflator 16 MiB / bare zlib", 1.1,
+                           repeat([] { return streamWith<ZVDeflator>(corpus().plainPath); }),
+                           repeat([] { return streamWithBareZlib(true, corpus().plainPath); }));
+
+const Ratio kFileInflation("Data protection: ZVInflator 16 MiB / bare zlib", 1.1,
+                           repeat([] { return streamWith<ZVInflator>(corpus().packedPath); }),
+                           repeat([] { return streamWithBareZlib(false, corpus().packedPath); }));
+
+const Figure kDeflatorMemory("Data protection: ZVDeflator 1 GiB, added memory", "MiB", 16, [] {
   const test::ScratchFolder folder;
-  const std::string input = hugeFile(folder);
-  return bench::addedMemory([&] { check(ZVDeflator::runWithInputPath(input, folder / "packed")); });
+  const std::string input = growToGibibyte(folder.write("huge"));
+  return addedMemory([&] { require(ZVDeflator::runWithInputPath(input, folder / "packed")); });
 });
 
-const bench::Figure inflatorMemory("Data protection: ZVInflator 1 GiB, added memory", "MiB", 16, [] {
+const Figure kInflatorMemory("Data protection: ZVInflator 1 GiB, added memory", "MiB", 16, [] {
   const test::ScratchFolder folder;
-  check(ZVDeflator::runWithInputPath(hugeFile(folder), folder / "packed", 1));
-  return bench::addedMemory([&] { check(ZVInflator::runWithInputPath(folder / "packed", "/dev/null")); });
+  require(ZVDeflator::runWithInputPath(growToGibibyte(folder.write("huge")), folder / "packed", 1));
+  return addedMemory([&] { require(ZVInflator::runWithInputPath(folder / "packed", "/dev/null")); });
 });
 
 /// Inflates 1 GiB of zeros in all, as `Count` streams.
@@ -182,13 +163,13 @@ template <size_t Count>
 bool inflateZeros() {
   constexpr size_t length = kGibibyte / Count;
   static const Ref<NSData> zeros = gzipDeflate(NSData::dataWithBytesNoCopy(calloc(length, 1), length));
-  for (size_t i = 0; i < Count; ++i) check(gzipInflate(zeros)->length() == length);
+  for (size_t i = 0; i < Count; ++i) require(gzipInflate(zeros)->length() == length);
   return true;
 }
 
 // Linear time makes this 1, and quadratic time 8.
-const bench::Ratio linearInflation("Data protection: gzipInflate 1 GiB of zeros / 8 times 128 MiB", 1.5,
-                                   repeat(inflateZeros<1>), repeat(inflateZeros<8>));
+const Ratio kLinearInflation("Data protection: gzipInflate 1 GiB of zeros / 8 times 128 MiB", 1.5,
+                             repeat(inflateZeros<1>), repeat(inflateZeros<8>));
 
 }  // namespace
 }  // namespace zv

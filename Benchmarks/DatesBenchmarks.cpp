@@ -77,10 +77,10 @@ void parseWithStrptime(benchmark::State& state) {
   }
 }
 
-const bench::Ratio conversion("Dates: a date to components / a reused ICU calendar", 2, convert,
-                              convertWithICU);
-const bench::Ratio cacheHit("Dates: a cache hit / the conversion", 0.5, hitCache, convert);
-const bench::Ratio parsing("Dates: ISO 8601 text to components / strptime", 5, parse, parseWithStrptime);
+const bench::Ratio kConversion("Dates: a date to components / a reused ICU calendar", 2, convert,
+                               convertWithICU);
+const bench::Ratio kCacheHit("Dates: a cache hit / the conversion", 0.5, hitCache, convert);
+const bench::Ratio kParsing("Dates: ISO 8601 text to components / strptime", 5, parse, parseWithStrptime);
 
 }  // namespace
 }  // namespace zv

@@ -1,6 +1,6 @@
 #include <ftw.h>
 
-#include "Benchmarks/Support/Ratio.h"
+#include "Benchmarks/Support/SetUp.h"
 #include "Tests/Support/Environment.h"
 #include "ZVFoundation/Platform/Files/Preferences.h"
 #include "ZVFoundation/Platform/Formats/NSPropertyListSerialization.h"
@@ -30,9 +30,7 @@ std::string treePath() {
 void measureTree(benchmark::State& state) {
   const std::string path = treePath();
   for ([[maybe_unused]] auto iteration : state) {
-    if (ZVCFSOCRecursivelyCalculateSize(NSFileManager::defaultManager(), path, nullptr) != kFiles) {
-      state.SkipWithError("The size is wrong");
-    }
+    bench::require(ZVCFSOCRecursivelyCalculateSize(NSFileManager::defaultManager(), path, nullptr) == kFiles);
   }
 }
 
@@ -50,10 +48,9 @@ Ref<NSDictionary> database(int imageCount) {
     for (int image = first; image < first + kItemsPerGroup; ++image) {
       const std::string key = std::to_string(image);
       keys->addObject(key);
-      images->setObject(
-          NSDictionary::dictionary(
-              {{"ImagePath", "/full/" + key}, {"ThumbPath", "/small/" + key}, {"Caption", key}}),
-          key);
+      const auto record = NSDictionary::dictionary(
+          {{"ImagePath", "/full/" + key}, {"ThumbPath", "/small/" + key}, {"Caption", key}});
+      images->setObject(record, key);
     }
     albums->addObject(NSDictionary::dictionary({{"AlbumName", std::to_string(first)}, {"KeyList", keys}}));
   }
@@ -77,16 +74,16 @@ void buildClipArt(benchmark::State& state) {
     std::vector<Ref<NSArray>> results;
     for (const auto& library : all) {
       results.emplace_back(library->buildClipArtArray());
-      if (results.back()->count() != kImages / LibraryCount) state.SkipWithError("Records are missing");
+      bench::require(results.back()->count() == kImages / LibraryCount);
     }
   }
 }
 
-const bench::Ratio treeSize("System: size of 100,000 files / nftw", 2, measureTree, walkTree);
+const bench::Ratio kTreeSize("System: size of 100,000 files / nftw", 2, measureTree, walkTree);
 
 // Linear time gives about 1, and a search of the albums for each image would give 10.
-const bench::Ratio clipArt("System: clip art of 100,000 images in 1,000 albums / ten libraries of a tenth", 2,
-                           buildClipArt<1>, buildClipArt<10>);
+const bench::Ratio kClipArt("System: clip art of 100,000 images in 1,000 albums / ten libraries of a tenth",
+                            2, buildClipArt<1>, buildClipArt<10>);
 
 }  // namespace
 }  // namespace zv

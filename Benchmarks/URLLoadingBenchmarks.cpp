@@ -1,11 +1,9 @@
 #include <curl/curl.h>
 
 #include <chrono>
-#include <filesystem>
-#include <stdexcept>
 #include <thread>
 
-#include "Benchmarks/Support/Ratio.h"
+#include "Benchmarks/Support/SetUp.h"
 #include "Tests/Support/Servers/ApacheServer.h"
 #include "ZVFoundation/Platform/Objects/CHandle.h"
 #include "ZVFoundation/Platform/Scheduling/NSRunLoop.h"
@@ -14,21 +12,20 @@
 namespace zv {
 namespace {
 
-constexpr size_t kMebibyte = size_t{1} << 20;
-constexpr size_t kBodySize = 1024 * kMebibyte;
+using bench::kMebibyte;
 
 /// "://host:port/path" of the body.
 std::string bodyAddress() {
   static const test::ApacheServer server({.logsRequests = false});
   if (!server.has("/big")) {
     server.write("/big", "");
-    std::filesystem::resize_file(server.localPath("/big"), kBodySize);
+    bench::growToGibibyte(server.localPath("/big"));
   }
   return server.url("/big").substr(std::string_view("http").size());
 }
 
 void checkLength(size_t length) {
-  if (length != kBodySize) throw std::runtime_error("The body did not arrive whole");
+  bench::require(length == bench::kGibibyte, "The body did not arrive whole");
 }
 
 struct Counter : NSObject, NSURLConnectionDelegate {

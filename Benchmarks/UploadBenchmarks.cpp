@@ -1,19 +1,15 @@
-#include <filesystem>
 
-#include "Benchmarks/Support/Ratio.h"
+#include "Benchmarks/Support/SetUp.h"
 #include "Tests/Support/Servers/ApacheServer.h"
 #include "Tests/Support/Writes.h"
-#include "ZVFoundation/Platform/Objects/NSException.h"
 
 namespace zv {
 namespace {
 
 double memoryAddedByUploadOfOneGibibyte() {
-  constexpr std::uint64_t size = 1 << 30;
   const test::ApacheServer server({.logsRequests = false});
   const test::ScratchFolder folder;
-  const std::string path = folder.write("large");
-  std::filesystem::resize_file(path, size);
+  const std::string path = bench::growToGibibyte(folder.write("large"));
   const auto url = NSURL::URLWithString(server.url("/large"));
   const auto heard = make<test::UploadRecorder>();
 
@@ -21,8 +17,9 @@ double memoryAddedByUploadOfOneGibibyte() {
     ZVURLUpload::initWithRequest(NSURLRequest::requestWithURL(url, 0), path, heard);
     test::finishWrites(url);
   });
-  NSAssert(heard->bytesSent == size && std::filesystem::file_size(server.localPath("/large")) == size,
-           "The upload did not arrive");
+  bench::require(heard->bytesSent == bench::kGibibyte, "The upload was not reported");
+  bench::require(std::filesystem::file_size(server.localPath("/large")) == bench::kGibibyte,
+                 "The upload did not arrive");
   return added;
 }
 

@@ -1,7 +1,6 @@
-#include <stdexcept>
 #include <string>
 
-#include "Benchmarks/Support/Ratio.h"
+#include "Benchmarks/Support/SetUp.h"
 #include "ZVFoundation/Source/VCard/ZVvParser.h"
 
 namespace zv {
@@ -61,7 +60,7 @@ using Text = std::string (*)();
 bench::Body copyLines(Text makeText) {
   return [=](benchmark::State& state) {
     const std::string text = makeText();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto iteration : state) {
       char line[1024];
       size_t length = 0;
       for (const char byte : text) {
@@ -77,11 +76,11 @@ bench::Body copyLines(Text makeText) {
 bench::Body parseBytes(Text makeText) {
   return [=](benchmark::State& state) {
     const std::string text = makeText();
-    for (auto _ : state) {
+    for ([[maybe_unused]] auto iteration : state) {
       const CHandle<CARD_Parser, CARD_ParserFree> parser(CARD_ParserCreate());
       CARD_SetPropHandler(parser.get(), [](void*, const char*, const char**) {});
       CARD_SetDataHandler(parser.get(), [](void*, const char*, int32_t) {});
-      if (!CARD_Parse(parser.get(), text.data(), text.size(), true)) throw std::runtime_error("Not parsed");
+      bench::require(CARD_Parse(parser.get(), text.data(), text.size(), true));
     }
   };
 }
@@ -90,10 +89,8 @@ bench::Body parseBytes(Text makeText) {
 bench::Body buildTrees(Text makeText, size_t count = 1) {
   return [=](benchmark::State& state) {
     const Ref<NSString> text = makeText();
-    for (auto _ : state) {
-      for (ZVvParser& parser : std::vector<ZVvParser>(count)) {
-        if (!parser.parseString(text)) throw std::runtime_error("Not parsed");
-      }
+    for ([[maybe_unused]] auto iteration : state) {
+      for (ZVvParser& parser : std::vector<ZVvParser>(count)) bench::require(parser.parseString(text));
     }
   };
 }

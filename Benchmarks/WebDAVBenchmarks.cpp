@@ -1,9 +1,7 @@
 #include <curl/curl.h>
 #include <libxml/parser.h>
 
-#include <stdexcept>
-
-#include "Benchmarks/Support/Ratio.h"
+#include "Benchmarks/Support/SetUp.h"
 #include "Tests/Support/Servers/ApacheServer.h"
 #include "ZVFoundation/Platform/Objects/CHandle.h"
 #include "ZVFoundation/Source/Network/ZVDAVManager.h"
@@ -17,9 +15,7 @@ constexpr std::string_view typeRequest =
     "xmlns:D=\"DAV:\">\n<D:prop>\n<D:resourcetype/>\n"
     "</D:prop>\n</D:propfind>\n";
 
-void require(bool condition, const char* failure) {
-  if (!condition) throw std::runtime_error(failure);
-}
+using bench::require;
 
 const test::ApacheServer& server() {
   static const test::ApacheServer apache({.logsRequests = false});

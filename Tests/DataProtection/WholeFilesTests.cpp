@@ -1,9 +1,8 @@
-#include <sys/resource.h>
 
-#include <csignal>
 #include <filesystem>
 
 #include "Tests/DataProtection/Samples.h"
+#include "Tests/Support/ResourceLimits.h"
 #include "ZVFoundation/Source/DataProtection/WholeFiles.h"
 
 extern "C" int digestFileInPlainC(const char* inputPath, const char* outputPath);
@@ -57,14 +56,10 @@ TEST(WholeFiles, WriteReplacesTheContentOrSaysWhyNot) {
   EXPECT_EQ(writeFile((folder / "missing/file").c_str(), bytes.data(), 2), ENOENT);
 
   testing::internal::CaptureStdout();
-  rlimit usual{};
-  getrlimit(RLIMIT_FSIZE, &usual);
-  const rlimit tight = {1000, usual.rlim_max};
-  const auto usualHandler = std::signal(SIGXFSZ, SIG_IGN);
-  setrlimit(RLIMIT_FSIZE, &tight);
-  const int afterShortWrite = writeFile(path.c_str(), bytes.data(), 2000);
-  setrlimit(RLIMIT_FSIZE, &usual);
-  std::signal(SIGXFSZ, usualHandler);
+  const int afterShortWrite = [&] {
+    const FileSizeLimit limit(1000);
+    return writeFile(path.c_str(), bytes.data(), 2000);
+  }();
   const int afterFailedWrite = writeFile("/dev/full", bytes.data(), 2000);
 
   EXPECT_EQ(testing::internal::GetCapturedStdout(), "writeFile: short write\n");

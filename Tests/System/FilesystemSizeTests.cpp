@@ -5,7 +5,7 @@
 #include <future>
 
 #include "Tests/Support/Testing.h"
-#include "ZVFoundation/Platform/Files/DirectoryWalk.h"
+#include "ZVFoundation/Platform/Files/Private/DirectoryWalk.h"
 #include "ZVFoundation/Source/System/ZVCalculateFilesystemSizeOperation.h"
 
 namespace zv {
@@ -19,14 +19,13 @@ NSUInteger sizeOf(const Ref<NSString>& path, const Ref<NSOperation>& operation =
 
 /// Measures on a thread that has given up root's right to read everything.
 NSUInteger sizeWithoutPrivileges(const std::string& path) {
-  return std::async(std::launch::async,
-                    [&] {
-                      __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
-                      __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3]{};
-                      EXPECT_EQ(syscall(SYS_capset, &header, none), 0);
-                      return sizeOf(path);
-                    })
-      .get();
+  const auto measure = [&] {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3]{};
+    EXPECT_EQ(syscall(SYS_capset, &header, none), 0);
+    return sizeOf(path);
+  };
+  return std::async(std::launch::async, measure).get();
 }
 
 class FilesystemSize : public ::testing::Test {

@@ -1,8 +1,7 @@
-#include <sys/resource.h>
 
-#include <csignal>
 #include <fstream>
 
+#include "Tests/Support/ResourceLimits.h"
 #include "Tests/Support/Testing.h"
 #include "ZVFoundation/Platform/Files/UserFolders.h"
 #include "ZVFoundation/Platform/Values/NSNull.h"
@@ -16,24 +15,6 @@ namespace fs = std::filesystem;
 fs::path temporary() { return NSTemporaryDirectory()->fileSystemRepresentation(); }
 
 Ref<NSDictionary> item(const Ref<NSObject>& title) { return NSDictionary::dictionary({{"title", title}}); }
-
-/// Makes writes beyond `bytes` fail for as long as it lives, as a full disk would.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) : _handler(std::signal(SIGXFSZ, SIG_IGN)) {
-    getrlimit(RLIMIT_FSIZE, &_previous);
-    const rlimit limit{bytes, _previous.rlim_max};
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &_previous);
-    std::signal(SIGXFSZ, _handler);
-  }
-
- private:
-  void (*_handler)(int);
-  rlimit _previous{};
-};
 
 TEST(PersistentArray, KeepsItsItemsInAFolderThatLivesAsLongAsItDoes) {
   const fs::path folder = temporary() / "import/events";
@@ -60,7 +41,7 @@ TEST(PersistentArray, AFailedWriteLeavesTheCountAndEarlierItems) {
   EXPECT_FALSE(array.addDictionary(nullptr));
   EXPECT_FALSE(array.addDictionary(item(NSNull::null())));
   const bool didFit = [&] {
-    const FileSizeLimit limit(1000);
+    const test::FileSizeLimit limit(1000);
     return array.addDictionary(item(std::string(5000, 'x')));
   }();
   EXPECT_FALSE(didFit);
@@ -70,6 +51,16 @@ TEST(PersistentArray, AFailedWriteLeavesTheCountAndEarlierItems) {
   EXPECT_TRUE(array.addDictionary(item("Dinner")));
   EXPECT_EQUAL_OBJECTS(array.dictionaryAtIndex(0), item("Lunch"));
   EXPECT_EQUAL_OBJECTS(array.dictionaryAtIndex(1), item("Dinner"));
+}
+
+TEST(PersistentArray, ALinkInItsPlaceIsReplacedAndNotFollowed) {
+  ZVPersistentArray other("other");
+  ASSERT_TRUE(other.addDictionary(item("Lunch")));
+  fs::create_directory_symlink("other", temporary() / "alias");
+
+  EXPECT_TRUE(ZVPersistentArray("alias").addDictionary(item("Dinner")));
+  EXPECT_FALSE(fs::is_symlink(temporary() / "alias"));
+  EXPECT_EQUAL_OBJECTS(other.dictionaryAtIndex(0), item("Lunch"));
 }
 
 TEST(PersistentArray, ANameThatLeadsNowhereSafeRemovesNothing) {

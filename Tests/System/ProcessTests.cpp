@@ -138,8 +138,9 @@ TEST(PowerSource, IsMainsUnlessABatteryPowersTheComputer) {
   for (const auto& each : cases) {
     const PretendedMachine machine;
     std::filesystem::create_directories(machine / "sys/class/power_supply");
-    for (const auto& [name, value] : each.supplies)
+    for (const auto& [name, value] : each.supplies) {
       machine.write("sys/class/power_supply/" + name, value + "\n");
+    }
     EXPECT_EQ(systemUsingACAdapter(NSProcessInfo::processInfo()), each.isMains) << each.what;
   }
 

@@ -1,8 +1,6 @@
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <fstream>
-
+#include "Tests/Support/ResourceLimits.h"
 #include "Tests/Support/Testing.h"
 #include "Tests/VCard/Transcript.h"
 
@@ -159,11 +157,7 @@ TEST(CardParser, ExportsItsSteps) {
   Transcript transcript;
   transcript.feed(start);
 
-  rlim_t pages = 0;
-  std::ifstream("/proc/self/statm") >> pages;
-  const rlim_t bytes = pages * getpagesize() + (16 << 20);
-  const rlimit limit{bytes, bytes};
-  setrlimit(RLIMIT_AS, &limit);
+  const test::MemoryLimit limit(16 << 20);
   while (transcript.feed(chunk)) continue;
 
   transcript.feed("\nB;C=d:e", true);

@@ -84,8 +84,9 @@ TEST(NSCalendar, FieldsResolveToADate) {
   const auto gmt = calendarIn("GMT");
   EXPECT_EQUAL_OBJECTS(dateFrom(gmt, {.year = 1582, .month = 10, .day = 10}), gmtDate(1582, 10, 10));
   EXPECT_EQUAL_OBJECTS(dateFrom(gmt, {.era = 0, .year = 45, .month = 3, .day = 15}), gmtDate(-44, 3, 15));
-  for (const double interval : {1e300, std::nan("")})
+  for (const double interval : {1e300, std::nan("")}) {
     EXPECT_EQ(gmt->components(kDayUnits, make<NSDate>(interval)), nullptr);
+  }
 }
 
 TEST(NSCalendar, ComponentsHoldJustTheUnitsAskedFor) {

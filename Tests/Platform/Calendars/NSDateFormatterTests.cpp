@@ -88,8 +88,9 @@ TEST(NSDateFormatter, ThreadsShareOneFormatter) {
   std::vector<std::jthread> threads;
   for (int year = 2000; year < 2004; ++year) {
     threads.emplace_back([&formatter, year] {
-      for (int i = 0; i < 300; ++i)
+      for (int i = 0; i < 300; ++i) {
         ASSERT_EQ(formatter.stringFromDate(gmtDate(year, 6, 1)), std::to_string(year) + " June");
+      }
     });
   }
 }

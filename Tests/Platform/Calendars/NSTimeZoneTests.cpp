@@ -60,6 +60,8 @@ TEST(NSTimeZone, TheDefaultZoneFollowsTheEnvironmentUntilOneIsSet) {
     const test::ScopedDefaultZone chosen("Europe/Berlin");
     EXPECT_EQ(NSTimeZone::defaultTimeZone()->name(), "Europe/Berlin");
   }
+  const test::ScopedVariable empty("TZ", "");
+  EXPECT_EQ(NSTimeZone::defaultTimeZone()->name(), "GMT");
 }
 
 TEST(NSTimeZone, TransitionsGoOnAfterTheLastOneInTheFile) {

@@ -9,7 +9,6 @@
 namespace zv {
 namespace {
 
-constexpr NSInteger kDaysPerWeek = 7;
 constexpr NSInteger kMonthsPerQuarter = 3;
 constexpr NSInteger kLastQuarter = 4;
 
@@ -32,7 +31,7 @@ constexpr Field kFields[] = {
     {NSDayCalendarUnit, &DateFields::day, UCAL_DATE, kMostDays},
     {NSHourCalendarUnit, &DateFields::hour, UCAL_HOUR_OF_DAY, kMostDays * 24},
     {NSMinuteCalendarUnit, &DateFields::minute, UCAL_MINUTE, kMostDays * 24 * 60},
-    {NSSecondCalendarUnit, &DateFields::second, UCAL_SECOND, kMostDays * 24 * 60 * 60},
+    {NSSecondCalendarUnit, &DateFields::second, UCAL_SECOND, kMostDays* kSecondsPerDay},
     {NSWeekCalendarUnit, &DateFields::week, UCAL_WEEK_OF_YEAR, kMostDays / kDaysPerWeek},
     {NSWeekdayCalendarUnit, &DateFields::weekday, UCAL_DAY_OF_WEEK, kMostDays},
     {NSWeekdayOrdinalCalendarUnit, &DateFields::weekdayOrdinal, UCAL_DAY_OF_WEEK_IN_MONTH,
@@ -57,11 +56,6 @@ bool isWithinReach(const DateFields& fields) {
 Seconds timeOfDay(const DateFields& fields) {
   return valueOr(fields.hour, 0) * kSecondsPerHour + valueOr(fields.minute, 0) * kSecondsPerMinute +
          valueOr(fields.second, 0);
-}
-
-/// From 0 to 6.
-NSInteger daysUntil(NSInteger weekday, NSInteger fromWeekday) {
-  return ((weekday - fromWeekday) % kDaysPerWeek + kDaysPerWeek) % kDaysPerWeek;
 }
 
 bool isKnownIdentifier(const std::string& identifier) {
@@ -89,8 +83,9 @@ class WallClock {
     for (const Field& field : kFields) {
       if (units & field.unit) fields.*field.member = get(field.source);
     }
-    if (isDefined(fields.quarter))
+    if (isDefined(fields.quarter)) {
       fields.quarter = std::min(fields.quarter / kMonthsPerQuarter + 1, kLastQuarter);
+    }
     if (isDefined(fields.month)) {
       ++fields.month;
       fields.isLeapMonth = get(UCAL_IS_LEAP_MONTH) != 0;
@@ -159,8 +154,9 @@ class WallClock {
   }
 
   void moveToStartOfYear(const DateFields& fields) {
-    if (!isDefined(fields.yearForWeekOfYear))
+    if (!isDefined(fields.yearForWeekOfYear)) {
       return moveToStartOfMonth({.era = fields.era, .year = fields.year});
+    }
     _calendar.clear();
     _calendar.set(UCAL_EXTENDED_YEAR, narrow(fields.yearForWeekOfYear));
     _calendar.set(UCAL_MONTH, 0);

@@ -8,7 +8,7 @@
 namespace zv {
 namespace {
 
-const ArchivedClass<NSCalendarDate> archivedCalendarDate;
+const ArchivedClass<NSCalendarDate> kArchivedCalendarDate;
 
 cctz::civil_second civilTime(const NSCalendarDate& date) {
   return cctz::civil_second() +

@@ -9,6 +9,7 @@
 #include "ZVFoundation/Platform/Calendars/Private/PercentFormat.h"
 #include "ZVFoundation/Platform/Objects/NSError.h"
 #include "ZVFoundation/Platform/Objects/NSException.h"
+#include "ZVFoundation/Platform/Values/Private/ICUString.h"
 
 namespace zv {
 namespace {
@@ -25,16 +26,7 @@ struct Settings {
   Ref<NSTimeZone> effectiveZone() const { return zone ? zone : NSTimeZone::defaultTimeZone(); }
 };
 
-icu::UnicodeString toICU(const Ref<NSString>& string) {
-  const std::u16string_view units = string->characters();
-  return {units.data(), static_cast<int32_t>(units.size())};
-}
-
-Ref<NSString> fromICU(const icu::UnicodeString& string) {
-  return std::u16string_view(string.getBuffer(), string.length());
-}
-
-icu::DateFormat::EStyle toICU(NSDateFormatterStyle style) {
+icu::DateFormat::EStyle toICUStyle(NSDateFormatterStyle style) {
   switch (style) {
     case NSDateFormatterShortStyle:
       return icu::DateFormat::kShort;
@@ -50,8 +42,8 @@ icu::DateFormat::EStyle toICU(NSDateFormatterStyle style) {
 }
 
 std::unique_ptr<icu::SimpleDateFormat> makeICUFormat(const Settings& settings, const icu::Locale& locale) {
-  const auto dateStyle = toICU(settings.dateStyle);
-  const auto timeStyle = toICU(settings.timeStyle);
+  const auto dateStyle = toICUStyle(settings.dateStyle);
+  const auto timeStyle = toICUStyle(settings.timeStyle);
   if (!settings.format && (dateStyle != icu::DateFormat::kNone || timeStyle != icu::DateFormat::kNone)) {
     const std::unique_ptr<icu::DateFormat> styled(
         icu::DateFormat::createDateTimeInstance(dateStyle, timeStyle, locale));
@@ -60,8 +52,8 @@ std::unique_ptr<icu::SimpleDateFormat> makeICUFormat(const Settings& settings, c
     return std::unique_ptr<icu::SimpleDateFormat>(simple->clone());
   }
   UErrorCode status = U_ZERO_ERROR;
-  auto format =
-      std::make_unique<icu::SimpleDateFormat>(toICU(settings.format ? settings.format : ""), locale, status);
+  const auto pattern = toICU(settings.format ? settings.format->characters() : u"");
+  auto format = std::make_unique<icu::SimpleDateFormat>(pattern, locale, status);
   checkICUStatus(status);
   return format;
 }
@@ -70,7 +62,7 @@ std::unique_ptr<icu::SimpleDateFormat> makeICUFormat(const Settings& settings, c
 /// time on the wall is what the writer meant.
 UDate correctedForNamedZone(UDate date, const icu::TimeZone& named) {
   icu::UnicodeString name;
-  const auto zone = NSTimeZone::timeZoneWithName(fromICU(named.getID(name)));
+  const auto zone = NSTimeZone::timeZoneWithName(unitsOf(named.getID(name)));
   if (!zone) return date;
 
   int32_t standard = 0;
@@ -103,7 +95,7 @@ class Engine {
 
   Ref<NSString> pattern() const {
     icu::UnicodeString pattern;
-    return fromICU(_format->toPattern(pattern));
+    return unitsOf(_format->toPattern(pattern));
   }
 
   Ref<NSString> format(UDate date, const Ref<NSTimeZone>& zone) {
@@ -123,7 +115,7 @@ class Engine {
         appendFormatted(text);
       }
     }
-    return fromICU(text);
+    return unitsOf(text);
   }
 
   std::optional<UDate> parse(const icu::UnicodeString& text, const Ref<NSTimeZone>& zone) {
@@ -264,7 +256,7 @@ Ref<NSString> NSDateFormatter::stringFromDate(const Ref<NSDate>& date) const {
 Ref<NSDate> NSDateFormatter::dateFromString(const Ref<NSString>& string) const {
   if (!string) return nullptr;
   const std::lock_guard lock(_state->mutex);
-  const auto date = _state->engine().parse(toICU(string), _state->settings.effectiveZone());
+  const auto date = _state->engine().parse(toICU(string->characters()), _state->settings.effectiveZone());
   return date ? NSDate::dateWithTimeIntervalSince1970(*date / kMillisecondsPerSecond) : nullptr;
 }
 

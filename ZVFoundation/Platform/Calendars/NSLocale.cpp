@@ -1,6 +1,6 @@
 #include "ZVFoundation/Platform/Calendars/NSLocale.h"
 
-#include "ZVFoundation/Platform/Machine/UserLocale.h"
+#include "ZVFoundation/Platform/Machine/Private/UserLocale.h"
 
 namespace zv {
 

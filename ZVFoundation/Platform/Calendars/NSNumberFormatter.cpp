@@ -3,6 +3,7 @@
 #include <unicode/numberformatter.h>
 
 #include "ZVFoundation/Platform/Calendars/Private/ICUCalendar.h"
+#include "ZVFoundation/Platform/Values/Private/ICUString.h"
 
 namespace zv {
 
@@ -18,7 +19,7 @@ Ref<NSString> NSNumberFormatter::stringFromNumber(const Ref<NSNumber>& number) c
                              : formatter.formatDecimal(number->description()->UTF8String(), status);
   const icu::UnicodeString text = formatted.toString(status);
   checkICUStatus(status);
-  return std::u16string_view(text.getBuffer(), text.length());
+  return unitsOf(text);
 }
 
 }  // namespace zv

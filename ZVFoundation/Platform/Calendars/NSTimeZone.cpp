@@ -1,6 +1,7 @@
 #include "ZVFoundation/Platform/Calendars/NSTimeZone.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -68,8 +69,9 @@ std::optional<Seconds> offsetForName(std::string_view name) {
 
   std::string_view digits = name.substr(1);
   if (name[0] != '+' && name[0] != '-') return std::nullopt;
-  if ((digits.size() != 4 && digits.size() != 6) || !std::ranges::all_of(digits, isDigit))
+  if ((digits.size() != 4 && digits.size() != 6) || !std::ranges::all_of(digits, isDigit)) {
     return std::nullopt;
+  }
   Seconds offset = 0;
   for (Seconds unit = kSecondsPerHour; !digits.empty(); unit /= 60, digits.remove_prefix(2)) {
     offset += unit * ((digits[0] - '0') * 10 + (digits[1] - '0'));
@@ -150,8 +152,9 @@ Ref<NSTimeZone> NSTimeZone::timeZoneForSecondsFromGMT(NSInteger seconds) {
 }
 
 Ref<NSTimeZone> NSTimeZone::systemTimeZone() {
-  const auto variable = NSProcessInfo::processInfo().environmentVariable("TZ");
-  std::string setting = variable ? variable->fileSystemRepresentation() : kMachineZoneFile;
+  // Unlike other variables, an empty one is not an unset one: to the C library it means GMT.
+  const char* variable = std::getenv("TZ");
+  std::string setting = variable ? variable : kMachineZoneFile;
   if (setting.starts_with(':')) setting.erase(0, 1);
   const auto zone = setting.starts_with('/') ? fromPath(setting) : fromZoneFolder(setting);
   return zone ? zone : timeZoneForSecondsFromGMT(offsetOfCLibrary());
@@ -176,8 +179,9 @@ Ref<NSArray> NSTimeZone::knownTimeZoneNames() {
     std::string country;
     std::string coordinates;
     std::string name;
-    if (!line.starts_with('#') && std::istringstream(line) >> country >> coordinates >> name)
+    if (!line.starts_with('#') && std::istringstream(line) >> country >> coordinates >> name) {
       names.insert(name);
+    }
   }
   return make<NSArray>(NSArray::Storage(names.begin(), names.end()));
 }

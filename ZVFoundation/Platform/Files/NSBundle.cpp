@@ -6,7 +6,7 @@
 #include "ZVFoundation/Platform/Files/NSFileManager.h"
 #include "ZVFoundation/Platform/Formats/NSPropertyListSerialization.h"
 #include "ZVFoundation/Platform/Formats/Private/StringsTable.h"
-#include "ZVFoundation/Platform/Machine/UserLocale.h"
+#include "ZVFoundation/Platform/Machine/Private/UserLocale.h"
 #include "ZVFoundation/Platform/Objects/Immortal.h"
 
 namespace zv {

@@ -88,7 +88,7 @@ class ZV_EXPORT NSUnarchiver {
 
 /// Lets archives hold a class. Define one beside the class, at namespace scope:
 ///
-///     const ArchivedClass<ZVCalendarEvent> archivedEvent;
+///     const ArchivedClass<ZVCalendarEvent> kArchivedEvent;
 template <class Class>
 struct ArchivedClass {
   ArchivedClass() {

@@ -6,8 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "ZVFoundation/Platform/Objects/Export.h"
-
 namespace zv {
 
 /// The status of a question to the kernel about its devices; zero is success.
@@ -26,10 +24,10 @@ using EthernetInterfaces = std::vector<EthernetInterface>;
 
 /// Finds the Ethernet interface of the default route, else the first one, where hardware comes
 /// before bridges and tunnels. Finding none is a success; it fails when there is no list to search.
-ZV_EXPORT kern_return_t findPrimaryEthernetInterfaces(EthernetInterfaces& found);
+kern_return_t findPrimaryEthernetInterfaces(EthernetInterfaces& found);
 
 /// Fails when the interface has gone. One without an address succeeds, and gives nothing.
-ZV_EXPORT kern_return_t readEthernetAddress(const EthernetInterface& interface,
-                                            std::optional<EthernetAddress>& address);
+kern_return_t readEthernetAddress(const EthernetInterface& interface,
+                                  std::optional<EthernetAddress>& address);
 
 }  // namespace zv

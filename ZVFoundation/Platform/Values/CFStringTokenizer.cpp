@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "ZVFoundation/Platform/Calendars/NSLocale.h"
-#include "ZVFoundation/Platform/Machine/UserLocale.h"
+#include "ZVFoundation/Platform/Machine/Private/UserLocale.h"
 #include "ZVFoundation/Platform/Objects/CHandle.h"
 #include "ZVFoundation/Platform/Objects/NSException.h"
 

@@ -4,6 +4,7 @@
 
 #include "ZVFoundation/Platform/Objects/Immortal.h"
 #include "ZVFoundation/Platform/Objects/NSException.h"
+#include "ZVFoundation/Platform/Values/Private/ICUString.h"
 
 namespace zv {
 
@@ -35,8 +36,7 @@ Ref<NSCharacterSet> NSCharacterSet::withPattern(const char16_t* pattern) {
 
 Ref<NSCharacterSet> NSCharacterSet::characterSetWithCharactersInString(const Ref<NSString>& characters) {
   auto set = make<NSCharacterSet>();
-  set->_members->all.addAll(
-      icu::UnicodeString(characters->characters().data(), static_cast<int32_t>(characters->length())));
+  set->_members->all.addAll(toICU(characters->characters()));
   return set;
 }
 

@@ -14,6 +14,7 @@
 #include "ZVFoundation/Platform/Values/NSCharacterSet.h"
 #include "ZVFoundation/Platform/Values/NSData.h"
 #include "ZVFoundation/Platform/Values/PercentEscapes.h"
+#include "ZVFoundation/Platform/Values/Private/ICUString.h"
 #include "ZVFoundation/Platform/Values/Private/NumberText.h"
 #include "ZVFoundation/Platform/Values/Private/TextSearch.h"
 
@@ -36,9 +37,9 @@ std::u16string_view slice(std::u16string_view text, NSRange range) {
 
 Ref<NSString> withCase(std::u16string_view units,
                        icu::UnicodeString& (icu::UnicodeString::*change)(const icu::Locale&)) {
-  icu::UnicodeString text(units.data(), static_cast<int32_t>(units.size()));
+  icu::UnicodeString text = toICU(units);
   (text.*change)(icu::Locale::getRoot());
-  return std::u16string_view(text.getBuffer(), static_cast<std::size_t>(text.length()));
+  return unitsOf(text);
 }
 
 }  // namespace

@@ -72,14 +72,14 @@ CSSMResult genCryptHandle(CSSMProviderHandle provider, const CSSMKey& key, CSSMD
     case CSSM_ALGORITHM_TRIPLE_DES:
     case CSSM_ALGORITHM_RC2:
     case CSSM_ALGORITHM_RC5:
-      return symmetric(CSSMMode::CBCWithPaddingAndIV, CSSMPadding::PKCS5);
+      return symmetric(CSSMMode::cbcWithPaddingAndIV, CSSMPadding::pkcs5);
     case CSSM_ALGORITHM_AES:
-      return symmetric(CSSMMode::CBCWithPaddingAndIV, CSSMPadding::PKCS7);
+      return symmetric(CSSMMode::cbcWithPaddingAndIV, CSSMPadding::pkcs7);
     case CSSM_ALGORITHM_RC4:
     case CSSM_ALGORITHM_ASC:
-      return symmetric(CSSMMode::None, CSSMPadding::None);
+      return symmetric(CSSMMode::none, CSSMPadding::none);
     case CSSM_ALGORITHM_RSA:
-      return CSSM_CSP_CreateAsymmetricContext(provider, key, CSSMPadding::PKCS1, context);
+      return CSSM_CSP_CreateAsymmetricContext(provider, key, CSSMPadding::pkcs1, context);
     default:
       return CSSM_ERROR_INTERNAL;
   }
@@ -198,8 +198,9 @@ CSSMResult cdsaDhGenerateKeyPair(CSSMProviderHandle provider, CSSMKey* publicKey
   ScopedContext context;
   CSSMResult result =
       CSSM_CSP_CreateKeyGenContext(provider, CSSM_ALGORITHM_DH, keySizeInBits, inParameters, context.handle);
-  if (result == CSSM_OK && outParameters)
+  if (result == CSSM_OK && outParameters) {
     result = CSSM_GenerateAlgorithmParams(context.handle, *outParameters);
+  }
   if (result != CSSM_OK) return result;
   result = CSSM_GenerateKeyPair(context.handle, {CSSM_USAGE_DERIVE, kAsData}, *publicKey,
                                 {CSSM_USAGE_DERIVE, CSSM_ATTRIBUTE_RETURN_REFERENCE}, *privateKey);
@@ -237,8 +238,9 @@ CSSMResult cdsaDigest(CSSMProviderHandle provider, CSSMAlgorithm algorithm, cons
   if (!data || !digest) return CSSM_ERROR_INVALID_POINTER;
   *digest = {};
   ScopedContext context;
-  if (const CSSMResult failure = CSSM_CSP_CreateDigestContext(provider, algorithm, context.handle))
+  if (const CSSMResult failure = CSSM_CSP_CreateDigestContext(provider, algorithm, context.handle)) {
     return failure;
+  }
   return CSSM_DigestData(context.handle, *data, *digest);
 }
 
@@ -287,8 +289,9 @@ CSSMResult cdsaStagedDigestInit(CSSMProviderHandle provider, CSSMAlgorithm algor
                                 CSSMContextHandle* context) {
   if (!context) return CSSM_ERROR_INVALID_POINTER;
   ScopedContext created;
-  if (const CSSMResult failure = CSSM_CSP_CreateDigestContext(provider, algorithm, created.handle))
+  if (const CSSMResult failure = CSSM_CSP_CreateDigestContext(provider, algorithm, created.handle)) {
     return failure;
+  }
   return created.startAndHandOver(CSSM_DigestDataInit, *context);
 }
 

@@ -23,11 +23,11 @@ Ref<NSData> transformed(const Ref<NSData>& data, CCOperation operation, const Re
 }  // namespace
 
 Ref<NSData> AES256EncryptWithKey(const Ref<NSData>& self, const Ref<NSString>& key) {
-  return transformed(self, CCOperation::Encrypt, key);
+  return transformed(self, CCOperation::encrypt, key);
 }
 
 Ref<NSData> AES256DecryptWithKey(const Ref<NSData>& self, const Ref<NSString>& key) {
-  return transformed(self, CCOperation::Decrypt, key);
+  return transformed(self, CCOperation::decrypt, key);
 }
 
 }  // namespace zv

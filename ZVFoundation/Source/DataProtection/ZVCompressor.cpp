@@ -22,8 +22,9 @@ bool ZVCompressor::run(Ref<NSError>*) {
 }
 
 void ZVCompressor::serveRunLoop() const {
-  if (_runRunLoop)
+  if (_runRunLoop) {
     NSRunLoop::currentRunLoop()->runUntilDate(NSDate::dateWithTimeIntervalSinceNow(kRunLoopTurn));
+  }
 }
 
 }  // namespace zv

@@ -1,7 +1,8 @@
 #include <numeric>
 
 #include "ZVFoundation/Platform/Calendars/NSDateFormatter.h"
-#include "ZVFoundation/Platform/Machine/DebugStr.h"
+#include "ZVFoundation/Platform/Calendars/Private/TimeUnits.h"
+#include "ZVFoundation/Platform/Machine/Private/DebugStr.h"
 #include "ZVFoundation/Platform/Objects/NSException.h"
 #include "ZVFoundation/Source/Dates/NSCalendar+ZVExtensions.h"
 
@@ -13,7 +14,6 @@ const char* const ZVEthiopicAmeteAlemCalendar = "ethiopic-amete-alem";
 
 namespace {
 
-constexpr NSInteger kDaysPerWeek = 7;
 constexpr NSInteger kOutsideMonth = -1;
 
 /// The names of `count` dates, each a `step` after the one before.
@@ -61,7 +61,7 @@ Ref<NSCalendar> calendarWithCalendarIdentifier(const Ref<NSString>& identifier) 
 
 NSUInteger lastWeekday(const Ref<NSCalendar>& self) {
   const NSUInteger first = self->firstWeekday();
-  return first == 1 ? kDaysPerWeek : first - 1;
+  return first == kSunday ? kDaysPerWeek : first - 1;
 }
 
 Ref<NSMutableArray> shortWeekdayNames(const Ref<NSCalendar>& self) {
@@ -90,8 +90,7 @@ std::optional<ZVMonthLayout> layoutOfMonthForDate(const Ref<NSCalendar>& self, c
 
   // Counting back from the date itself needs no midnight, which a zone may skip, and no month
   // number, which a leap month shares with another.
-  const NSInteger column = day->weekday() - firstWeekday(self);
-  const NSInteger firstCell = ((column - (day->day() - 1)) % kDaysPerWeek + kDaysPerWeek) % kDaysPerWeek;
+  const NSInteger firstCell = daysUntil(day->weekday() - (day->day() - 1), firstWeekday(self));
   const NSUInteger days = self->rangeOfUnit(NSDayCalendarUnit, NSMonthCalendarUnit, date).length;
 
   ZVMonthLayout layout;

@@ -1,10 +1,9 @@
+#include "ZVFoundation/Platform/Calendars/Private/TimeUnits.h"
 #include "ZVFoundation/Source/Dates/NSCalendarDate+ZVExtensions.h"
 
 namespace zv {
 namespace {
 
-constexpr NSInteger kSecondsPerMinute = 60;
-constexpr NSInteger kSecondsPerHour = 3600;
 constexpr NSInteger kNoon = 12;
 constexpr NSInteger kLastHour = 23;
 

@@ -1,3 +1,4 @@
+#include "ZVFoundation/Platform/Calendars/Private/TimeUnits.h"
 #include "ZVFoundation/Source/Dates/NSCalendar+ZVExtensions.h"
 #include "ZVFoundation/Source/Dates/NSDate+ZVExtensions.h"
 #include "ZVFoundation/Source/Dates/NSDateComponents+ZVExtensions.h"
@@ -5,8 +6,6 @@
 namespace zv {
 namespace {
 
-constexpr NSInteger kSunday = 1;
-constexpr NSInteger kMonday = 2;
 constexpr NSUInteger kDaysInFirstISOWeek = 4;
 
 /// The parser counts a Sunday to the week that follows, as if weeks began on it; ISO weeks end on it.
@@ -23,8 +22,9 @@ Ref<NSDate> dateFromCalendarDate(const Ref<NSCalendarDate>& calendarDate) {
 }
 
 Ref<NSDate> dateByAddingTimeInterval(const Ref<NSDate>& self, NSTimeInterval seconds) {
-  if (const auto calendarDate = cast<NSCalendarDate>(self))
+  if (const auto calendarDate = cast<NSCalendarDate>(self)) {
     return dateByAddingTimeInterval(calendarDate, seconds);
+  }
   return make<NSDate>(self->timeIntervalSinceReferenceDate() + seconds);
 }
 

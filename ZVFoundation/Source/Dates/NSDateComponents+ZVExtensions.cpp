@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "ZVFoundation/Platform/Calendars/Private/TimeUnits.h"
 #include "ZVFoundation/Platform/Objects/NSLog.h"
 #include "ZVFoundation/Platform/Values/NSCharacterSet.h"
 #include "ZVFoundation/Source/Dates/NSDateComponents+ZVExtensions.h"
@@ -10,8 +11,6 @@ namespace {
 
 using Text = std::u16string_view;
 
-constexpr NSInteger kSunday = 1;
-constexpr NSInteger kMonday = 2;
 constexpr NSInteger kISOSunday = 7;
 
 void storeISOWeekday(DateFields& fields, NSInteger isoWeekday) {
@@ -89,8 +88,8 @@ class Parser {
 
   bool readTime(Text piece) {
     if (piece.empty()) return true;
-    return check(piece.find(u':') != Text::npos ? readExtendedTime(piece) : readBasicTime(piece), "time",
-                 piece);
+    const bool isExtended = piece.find(u':') != Text::npos;
+    return check(isExtended ? readExtendedTime(piece) : readBasicTime(piece), "time", piece);
   }
 
   /// Writes `zone` only on success.
@@ -211,7 +210,7 @@ class Parser {
     const NSInteger minutes = valueOf(digits.substr(colon == Text::npos ? 2 : colon + 1));
     constexpr NSInteger kLargest = std::numeric_limits<std::int32_t>::max();
     if (std::abs(hours) > kLargest || std::abs(minutes) > kLargest) return std::nullopt;
-    return sign * (hours * 3600 + minutes * 60);
+    return sign * (hours * kSecondsPerHour + minutes * kSecondsPerMinute);
   }
 
   DateFields _fields;

@@ -5,7 +5,7 @@
 namespace zv {
 namespace {
 
-const ArchivedClass<ZVCalendarEvent> archivedEvent;
+const ArchivedClass<ZVCalendarEvent> kArchivedEvent;
 
 }  // namespace
 

@@ -6,7 +6,7 @@
 namespace zv {
 namespace {
 
-const ArchivedClass<ZVCalendarTask> archivedTask;
+const ArchivedClass<ZVCalendarTask> kArchivedTask;
 
 Ref<NSCalendarDate> today() { return dateWithoutCurrentTime(NSCalendarDate::date()); }
 

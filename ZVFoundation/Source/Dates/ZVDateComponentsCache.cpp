@@ -66,8 +66,9 @@ class ZVDateComponentsCache::Tables {
       return isSameText(table.zoneName, zone->name()) &&
              isSameText(table.identifier, calendar.calendarIdentifier());
     });
-    if (found == _tables.end())
+    if (found == _tables.end()) {
       return _tables.emplace_front(Table{calendar.calendarIdentifier(), zone->name(), {}});
+    }
     _tables.splice(_tables.begin(), _tables, found);
     return *found;
   }

@@ -1,11 +1,11 @@
 #pragma once
 
+/// \file
+/// Each of these gives nil for a nil bundle, as `NSBundle::mainBundle` may be, and for a nil name.
+
 #include "ZVFoundation/Platform/Files/NSBundle.h"
 
 namespace zv {
-
-/// \file
-/// Each of these gives nil for a nil bundle, as `NSBundle::mainBundle` may be, and for a nil name.
 
 /// The path of "<name>.framework" among the bundle's private frameworks, whether it is there or not.
 ZV_EXPORT Ref<NSString> pathForFramework(const Ref<NSBundle>& self, const Ref<NSString>& name);

@@ -1,4 +1,4 @@
-#include "ZVFoundation/Platform/Machine/PowerSource.h"
+#include "ZVFoundation/Platform/Machine/Private/PowerSource.h"
 #include "ZVFoundation/Source/System/NSProcessInfo+ZVExtensions.h"
 
 namespace zv {

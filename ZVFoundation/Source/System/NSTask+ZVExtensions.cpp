@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "ZVFoundation/Platform/Machine/ProcessTable.h"
+#include "ZVFoundation/Platform/Machine/Private/ProcessTable.h"
 #include "ZVFoundation/Platform/Objects/NSException.h"
 #include "ZVFoundation/Source/System/NSTask+ZVExtensions.h"
 

@@ -1,18 +1,18 @@
 #pragma once
 
-#include <sys/types.h>
-
-#include "ZVFoundation/Platform/Values/NSIndexSet.h"
-#include "ZVFoundation/Platform/Values/NSString.h"
-
-namespace zv {
-
 /// \file
 /// Running processes by name. A process matches when its command name begins with the first 16
 /// characters of `taskName`, so a short name also finds longer ones; a zombie never matches, and a nil
 /// name fails an assertion. The user is the real one, not the effective one.
 ///
 /// Each call reads the process table anew, and says so on the standard error when it cannot.
+
+#include <sys/types.h>
+
+#include "ZVFoundation/Platform/Values/NSIndexSet.h"
+#include "ZVFoundation/Platform/Values/NSString.h"
+
+namespace zv {
 
 inline constexpr pid_t ZVNoSuchProcess = -1;
 inline constexpr pid_t ZVProcessTableUnreadable = -2;

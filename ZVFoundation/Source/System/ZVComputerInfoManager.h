@@ -34,7 +34,8 @@ class ZV_EXPORT ZVComputerInfoManager : public NSObject {
   /// "null" when the computer shows this user no serial number, and empty when the number is blank
   /// or the devices cannot be read at all.
   Ref<NSString> figureComputerSerialNumber() const;
-  /// The report "SPHardwareDataType" holds the "platform_UUID". Nil for any other type.
+  /// The report "SPHardwareDataType" holds the "platform_UUID", which is stable, the same for every
+  /// user, and does not reveal the machine identifier that it comes from. Nil for any other type.
   Ref<NSDictionary> copySystemProfileForDataType(const Ref<NSString>& dataType) const;
   /// Nil without a primary Ethernet interface, and all zeros when that has no address.
   Ref<NSString> figureFirstMacAddress() const;

@@ -22,6 +22,14 @@ std::filesystem::path destinationOf(const Ref<NSString>& path) {
   return destination.has_filename() ? destination : destination.parent_path();
 }
 
+/// Where the item itself lies: as `destinationOf`, but a link at the end of the path is not followed.
+std::filesystem::path locationOf(const Ref<NSString>& path) {
+  std::error_code ignored;
+  if (!std::filesystem::is_symlink(path->fileSystemRepresentation(), ignored)) return destinationOf(path);
+  return destinationOf(path->stringByDeletingLastPathComponent()) /
+         path->lastPathComponent()->fileSystemRepresentation();
+}
+
 bool isStrictlyInside(const std::filesystem::path& item, const std::filesystem::path& folder) {
   const auto [restOfFolder, restOfItem] =
       std::mismatch(folder.begin(), folder.end(), item.begin(), item.end());
@@ -31,18 +39,23 @@ bool isStrictlyInside(const std::filesystem::path& item, const std::filesystem::
 bool makeEmptyDirectory(const Ref<NSString>& path) {
   const auto& files = NSFileManager::defaultManager();
   bool isDirectory = false;
-  if (files.fileExistsAtPath(path, &isDirectory) && isDirectory && !files.removeItemAtPath(path))
+  if (files.fileExistsAtPath(path, &isDirectory) && isDirectory && !files.removeItemAtPath(path)) {
     return false;
+  }
   return files.createDirectoryAtPath(path, true);
 }
 
 }  // namespace
 
 ZVPersistentArray::ZVPersistentArray(const Ref<NSString>& arrayName) {
-  const auto destination = destinationOf(basePath(arrayName));
-  if (!isStrictlyInside(destination, destinationOf(NSTemporaryDirectory()))) return;
+  const auto wanted = basePath(arrayName);
+  const auto temporary = destinationOf(NSTemporaryDirectory());
+  if (!isStrictlyInside(destinationOf(wanted), temporary)) return;
 
-  const auto path = NSString::stringWithFileSystemBytes(destination.native());
+  // A link in the folder's place is replaced: what it leads to is not this array's to empty.
+  const auto location = locationOf(wanted);
+  if (!isStrictlyInside(location, temporary)) return;
+  const auto path = NSString::stringWithFileSystemBytes(location.native());
   if (makeEmptyDirectory(path)) _baseDirectoryPath = path;
 }
 

@@ -117,8 +117,9 @@ Ref<NSMutableArray> ZViPhotoIntegration::buildClipArtArray() const {
   const RecordMaker maker;
   auto records = NSMutableArray::array();
   for (const auto& [key, image] : images()) {
-    if (auto record = maker.recordOf(image, index.albumNameForImage(key)))
+    if (auto record = maker.recordOf(image, index.albumNameForImage(key))) {
       records->addObject(std::move(record));
+    }
   }
   return records;
 }

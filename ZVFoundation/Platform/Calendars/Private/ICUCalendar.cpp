@@ -3,6 +3,7 @@
 #include <unicode/gregocal.h>
 
 #include "ZVFoundation/Platform/Objects/NSException.h"
+#include "ZVFoundation/Platform/Values/Private/ICUString.h"
 
 namespace zv {
 namespace {
@@ -73,8 +74,9 @@ icu::Locale makeICULocale(const Ref<NSLocale>& locale, const Ref<NSString>& cale
   icu::Locale result(locale->localeIdentifier()->UTF8String().c_str());
   if (result.isBogus()) result = icu::Locale::getRoot();
   UErrorCode status = U_ZERO_ERROR;
-  if (calendarIdentifier)
+  if (calendarIdentifier) {
     result.setKeywordValue("calendar", calendarIdentifier->UTF8String().c_str(), status);
+  }
   return result;
 }
 
@@ -91,7 +93,7 @@ std::unique_ptr<icu::Calendar> makeICUCalendar(const icu::Locale& locale) {
 }
 
 std::unique_ptr<icu::TimeZone> makeICUTimeZone(const Ref<NSString>& name, const ZoneRules& rules) {
-  return std::make_unique<SystemRulesZone>(icu::UnicodeString::fromUTF8(name->UTF8String()), rules);
+  return std::make_unique<SystemRulesZone>(toICU(name->characters()), rules);
 }
 
 void checkICUStatus(UErrorCode status) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "ZVFoundation/Platform/Calendars/Private/TimeUnits.h"
 #include "ZVFoundation/Platform/Values/NSData.h"
 #include "ZVFoundation/Platform/Values/NSDate.h"
 
@@ -14,10 +15,6 @@ namespace zv {
 
 /// Whole seconds since 1970-01-01 00:00:00: in GMT for an instant, on the local clock for a wall time.
 using Seconds = std::int64_t;
-
-inline constexpr Seconds kSecondsPerMinute = 60;
-inline constexpr Seconds kSecondsPerHour = 3600;
-inline constexpr Seconds kSecondsPerDay = 86400;
 
 /// How far from 1970 the calendars count: about a million years.
 inline constexpr Seconds kFarthestInstant = kSecondsPerDay * 365'000'000;

@@ -35,8 +35,8 @@ Ref<NSData> CCCrypt(CCOperation operation, std::span<const std::uint8_t> key, co
   Ref<NSData> result;
   crypto::resultOf([&] {
     crypto::Output output(kSystemMemory);
-    makeSymmetricCipher(keyForAES(key), CSSMMode::CBCWithPaddingAndIV, CSSMPadding::PKCS7, kZeroVector)
-        ->runWhole(operation == CCOperation::Encrypt ? Operation::Encrypt : Operation::Decrypt,
+    makeSymmetricCipher(keyForAES(key), CSSMMode::cbcWithPaddingAndIV, CSSMPadding::pkcs7, kZeroVector)
+        ->runWhole(operation == CCOperation::encrypt ? Operation::encrypt : Operation::decrypt,
                    {input.bytes(), input.length()}, output);
     const CSSMData item = output.handOver();
     result = NSData::dataWithBytesNoCopy(item.bytes, item.length);

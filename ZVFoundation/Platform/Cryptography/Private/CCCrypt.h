@@ -6,7 +6,7 @@
 
 namespace zv {
 
-enum class CCOperation { Encrypt, Decrypt };
+enum class CCOperation { encrypt, decrypt };
 
 /// AES in CBC mode with PKCS #7 padding and a vector of zeros, under a key of 16, 24 or 32 bytes.
 /// Nil for another key, for input that does not decrypt, and when memory runs out.

@@ -40,8 +40,8 @@ const char* cipherNameFor(const Key& key) {
 }
 
 void requireCipherOperation(const Key& key, Operation operation) {
-  require(operation == Operation::Encrypt || operation == Operation::Decrypt, CSSM_ERROR_INVALID_CONTEXT);
-  key.requireUsage(operation == Operation::Encrypt ? CSSM_USAGE_ENCRYPT : CSSM_USAGE_DECRYPT);
+  require(operation == Operation::encrypt || operation == Operation::decrypt, CSSM_ERROR_INVALID_CONTEXT);
+  key.requireUsage(operation == Operation::encrypt ? CSSM_USAGE_ENCRYPT : CSSM_USAGE_DECRYPT);
 }
 
 class SymmetricCipher final : public StagedContext {
@@ -60,14 +60,14 @@ class SymmetricCipher final : public StagedContext {
 
   /// PKCS #5 is PKCS #7 for blocks of eight bytes, so one padding serves for both.
   bool suits(CSSMMode mode, CSSMPadding padding) const {
-    if (blockSize() == 1) return mode == CSSMMode::None && padding == CSSMPadding::None;
-    return mode == CSSMMode::CBCWithPaddingAndIV &&
-           (padding == CSSMPadding::PKCS5 || padding == CSSMPadding::PKCS7);
+    if (blockSize() == 1) return mode == CSSMMode::none && padding == CSSMPadding::none;
+    return mode == CSSMMode::cbcWithPaddingAndIV &&
+           (padding == CSSMPadding::pkcs5 || padding == CSSMPadding::pkcs7);
   }
 
   void begin(Operation operation) override {
     requireCipherOperation(_key, operation);
-    const int encrypts = operation == Operation::Encrypt ? 1 : 0;
+    const int encrypts = operation == Operation::encrypt ? 1 : 0;
     require(EVP_CipherInit_ex2(_state.get(), _cipher.get(), nullptr, nullptr, encrypts, nullptr) == 1);
     applyKeySize();
     require(
@@ -119,7 +119,7 @@ class RSACipher final : public StagedContext {
 
   void begin(Operation operation) override {
     requireCipherOperation(_key, operation);
-    const bool encrypts = operation == Operation::Encrypt;
+    const bool encrypts = operation == Operation::encrypt;
     require(encrypts || _key.header.keyClass == CSSM_KEY_PRIVATE, CSSM_ERROR_INVALID_KEY);
     require((encrypts ? EVP_PKEY_encrypt_init : EVP_PKEY_decrypt_init)(_state.get()) == 1);
     require(EVP_PKEY_CTX_set_rsa_padding(_state.get(), RSA_PKCS1_PADDING) == 1);
@@ -133,7 +133,7 @@ class RSACipher final : public StagedContext {
   }
 
   void end(Output& output, Bytes) override {
-    const auto transform = isRunning(Operation::Encrypt) ? EVP_PKEY_encrypt : EVP_PKEY_decrypt;
+    const auto transform = isRunning(Operation::encrypt) ? EVP_PKEY_encrypt : EVP_PKEY_decrypt;
     size_t length = blockSize();
     uint8_t* room = output.roomFor(length);
     require(transform(_state.get(), room, &length, _block.data(), _block.size()) == 1,
@@ -154,7 +154,7 @@ std::unique_ptr<StagedContext> makeSymmetricCipher(Key key, CSSMMode mode, CSSMP
 }
 
 std::unique_ptr<StagedContext> makeAsymmetricCipher(Key key, CSSMPadding padding) {
-  require(padding == CSSMPadding::PKCS1, CSSM_ERROR_INVALID_PARAMETERS);
+  require(padding == CSSMPadding::pkcs1, CSSM_ERROR_INVALID_PARAMETERS);
   return std::make_unique<RSACipher>(std::move(key));
 }
 

@@ -16,7 +16,7 @@ class Context {
   virtual ~Context() = default;
 };
 
-enum class Operation { Encrypt, Decrypt, Digest, Sign, Verify };
+enum class Operation { encrypt, decrypt, digest, sign, verify };
 
 /// A context that takes its input in pieces: `start`, any number of `update`s, then `finish`.
 class StagedContext : public Context {

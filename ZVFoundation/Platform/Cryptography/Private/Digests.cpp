@@ -48,7 +48,7 @@ class Digest final : public StagedContext {
 
  private:
   void begin(Operation operation) override {
-    require(operation == Operation::Digest, CSSM_ERROR_INVALID_CONTEXT);
+    require(operation == Operation::digest, CSSM_ERROR_INVALID_CONTEXT);
     require(EVP_DigestInit_ex2(_state.get(), _digest.get(), nullptr) == 1);
   }
 
@@ -73,8 +73,8 @@ class Signature final : public StagedContext {
 
  private:
   void begin(Operation operation) override {
-    const bool signs = operation == Operation::Sign;
-    require(signs || operation == Operation::Verify, CSSM_ERROR_INVALID_CONTEXT);
+    const bool signs = operation == Operation::sign;
+    require(signs || operation == Operation::verify, CSSM_ERROR_INVALID_CONTEXT);
     _key.requireUsage(signs ? CSSM_USAGE_SIGN : CSSM_USAGE_VERIFY);
     require(!signs || _key.header.keyClass == CSSM_KEY_PRIVATE, CSSM_ERROR_INVALID_KEY);
     const auto initialise = signs ? EVP_DigestSignInit_ex : EVP_DigestVerifyInit_ex;
@@ -84,12 +84,12 @@ class Signature final : public StagedContext {
   }
 
   void consume(Bytes input, Output&) override {
-    const auto absorb = isRunning(Operation::Sign) ? EVP_DigestSignUpdate : EVP_DigestVerifyUpdate;
+    const auto absorb = isRunning(Operation::sign) ? EVP_DigestSignUpdate : EVP_DigestVerifyUpdate;
     require(absorb(_state.get(), input.data(), input.size()) == 1);
   }
 
   void end(Output& output, Bytes signature) override {
-    if (isRunning(Operation::Sign)) {
+    if (isRunning(Operation::sign)) {
       sign(output);
     } else {
       verify(signature);
@@ -105,9 +105,9 @@ class Signature final : public StagedContext {
   }
 
   void verify(Bytes signature) {
-    require(
-        !signature.empty() && EVP_DigestVerifyFinal(_state.get(), signature.data(), signature.size()) == 1,
-        CSSM_ERROR_VERIFY_FAILED);
+    require(!signature.empty(), CSSM_ERROR_VERIFY_FAILED);
+    const int verdict = EVP_DigestVerifyFinal(_state.get(), signature.data(), signature.size());
+    require(verdict == 1, CSSM_ERROR_VERIFY_FAILED);
   }
 
   const char* const _digestName;

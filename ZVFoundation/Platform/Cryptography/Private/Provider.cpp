@@ -188,73 +188,73 @@ CSSMResult CSSM_FreeKey(CSSMProviderHandle provider, CSSMKey& key) {
 }
 
 CSSMResult CSSM_EncryptData(CSSMContextHandle context, CSSMData input, CSSMData& output) {
-  return runWhole(context, Operation::Encrypt, input, &output);
+  return runWhole(context, Operation::encrypt, input, &output);
 }
 
-CSSMResult CSSM_EncryptDataInit(CSSMContextHandle context) { return start(context, Operation::Encrypt); }
+CSSMResult CSSM_EncryptDataInit(CSSMContextHandle context) { return start(context, Operation::encrypt); }
 
 CSSMResult CSSM_EncryptDataUpdate(CSSMContextHandle context, CSSMData input, CSSMData& output) {
-  return update(context, Operation::Encrypt, input, &output);
+  return update(context, Operation::encrypt, input, &output);
 }
 
 CSSMResult CSSM_EncryptDataFinal(CSSMContextHandle context, CSSMData& remainder) {
-  return finish(context, Operation::Encrypt, &remainder);
+  return finish(context, Operation::encrypt, &remainder);
 }
 
 CSSMResult CSSM_DecryptData(CSSMContextHandle context, CSSMData input, CSSMData& output) {
-  return runWhole(context, Operation::Decrypt, input, &output);
+  return runWhole(context, Operation::decrypt, input, &output);
 }
 
-CSSMResult CSSM_DecryptDataInit(CSSMContextHandle context) { return start(context, Operation::Decrypt); }
+CSSMResult CSSM_DecryptDataInit(CSSMContextHandle context) { return start(context, Operation::decrypt); }
 
 CSSMResult CSSM_DecryptDataUpdate(CSSMContextHandle context, CSSMData input, CSSMData& output) {
-  return update(context, Operation::Decrypt, input, &output);
+  return update(context, Operation::decrypt, input, &output);
 }
 
 CSSMResult CSSM_DecryptDataFinal(CSSMContextHandle context, CSSMData& remainder) {
-  return finish(context, Operation::Decrypt, &remainder);
+  return finish(context, Operation::decrypt, &remainder);
 }
 
 CSSMResult CSSM_DigestData(CSSMContextHandle context, CSSMData input, CSSMData& digest) {
-  return runWhole(context, Operation::Digest, input, &digest);
+  return runWhole(context, Operation::digest, input, &digest);
 }
 
-CSSMResult CSSM_DigestDataInit(CSSMContextHandle context) { return start(context, Operation::Digest); }
+CSSMResult CSSM_DigestDataInit(CSSMContextHandle context) { return start(context, Operation::digest); }
 
 CSSMResult CSSM_DigestDataUpdate(CSSMContextHandle context, CSSMData input) {
-  return update(context, Operation::Digest, input);
+  return update(context, Operation::digest, input);
 }
 
 CSSMResult CSSM_DigestDataFinal(CSSMContextHandle context, CSSMData& digest) {
-  return finish(context, Operation::Digest, &digest);
+  return finish(context, Operation::digest, &digest);
 }
 
 CSSMResult CSSM_SignData(CSSMContextHandle context, CSSMData input, CSSMData& signature) {
-  return runWhole(context, Operation::Sign, input, &signature);
+  return runWhole(context, Operation::sign, input, &signature);
 }
 
-CSSMResult CSSM_SignDataInit(CSSMContextHandle context) { return start(context, Operation::Sign); }
+CSSMResult CSSM_SignDataInit(CSSMContextHandle context) { return start(context, Operation::sign); }
 
 CSSMResult CSSM_SignDataUpdate(CSSMContextHandle context, CSSMData input) {
-  return update(context, Operation::Sign, input);
+  return update(context, Operation::sign, input);
 }
 
 CSSMResult CSSM_SignDataFinal(CSSMContextHandle context, CSSMData& signature) {
-  return finish(context, Operation::Sign, &signature);
+  return finish(context, Operation::sign, &signature);
 }
 
 CSSMResult CSSM_VerifyData(CSSMContextHandle context, CSSMData input, CSSMData signature) {
-  return runWhole(context, Operation::Verify, input, nullptr, signature);
+  return runWhole(context, Operation::verify, input, nullptr, signature);
 }
 
-CSSMResult CSSM_VerifyDataInit(CSSMContextHandle context) { return start(context, Operation::Verify); }
+CSSMResult CSSM_VerifyDataInit(CSSMContextHandle context) { return start(context, Operation::verify); }
 
 CSSMResult CSSM_VerifyDataUpdate(CSSMContextHandle context, CSSMData input) {
-  return update(context, Operation::Verify, input);
+  return update(context, Operation::verify, input);
 }
 
 CSSMResult CSSM_VerifyDataFinal(CSSMContextHandle context, CSSMData signature) {
-  return finish(context, Operation::Verify, nullptr, signature);
+  return finish(context, Operation::verify, nullptr, signature);
 }
 
 }  // namespace zv

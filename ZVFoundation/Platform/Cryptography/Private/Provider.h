@@ -29,8 +29,8 @@ struct CSSMMemoryFunctions {
   void* reference;
 };
 
-enum class CSSMMode { None = 0, CBCWithPaddingAndIV = 6 };
-enum class CSSMPadding { None = 0, PKCS5 = 6, PKCS7 = 7, PKCS1 = 10 };
+enum class CSSMMode { none = 0, cbcWithPaddingAndIV = 6 };
+enum class CSSMPadding { none = 0, pkcs5 = 6, pkcs7 = 7, pkcs1 = 10 };
 
 /// What a new key may be used for, and how it is handed out.
 struct CSSMKeyPolicy {

@@ -6,8 +6,9 @@
 
 #include <algorithm>
 
-#include "ZVFoundation/Platform/Machine/UserLocale.h"
+#include "ZVFoundation/Platform/Machine/Private/UserLocale.h"
 #include "ZVFoundation/Platform/Objects/CHandle.h"
+#include "ZVFoundation/Platform/Values/Private/ICUString.h"
 
 namespace zv {
 namespace {
@@ -48,11 +49,11 @@ void appendFolded(std::u16string& folded, std::u16string_view character, NSStrin
     folded += foldASCII(character.front(), options);
     return;
   }
-  icu::UnicodeString text(character.data(), static_cast<int32_t>(character.size()));
+  icu::UnicodeString text = toICU(character);
   UErrorCode status = U_ZERO_ERROR;
   if ((options & NSLiteralSearch) == 0) text = decomposer().normalize(text, status);
   if ((options & NSCaseInsensitiveSearch) != 0) text.foldCase();
-  folded.append(text.getBuffer(), static_cast<std::size_t>(text.length()));
+  folded += unitsOf(text);
 }
 
 /// The form in which texts that are the same under `options` have the same units. `didReach` is

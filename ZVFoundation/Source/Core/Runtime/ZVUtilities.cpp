@@ -8,7 +8,7 @@
 
 #include "ZVFoundation/Platform/Files/UserFolders.h"
 #include "ZVFoundation/Platform/Machine/NSProcessInfo.h"
-#include "ZVFoundation/Platform/Machine/OwnProcess.h"
+#include "ZVFoundation/Platform/Machine/Private/OwnProcess.h"
 #include "ZVFoundation/Platform/Objects/NSLog.h"
 #include "ZVFoundation/Source/Core/Files/NSFileManager+ZVExtensions.h"
 #include "ZVFoundation/Source/Core/Text/NSString+ZVExtensions.h"

@@ -7,17 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "ZVFoundation/Platform/Objects/Export.h"
-
 namespace zv {
 
 /// The kernel's numbers for this process's threads, oldest first; nothing when they cannot be read.
-ZV_EXPORT std::optional<std::vector<pid_t>> threadsOfOwnProcess();
+std::optional<std::vector<pid_t>> threadsOfOwnProcess();
 
 /// The kernel's number for a thread that has not been joined; nothing once it has ended.
-ZV_EXPORT std::optional<pid_t> kernelIDOfThread(pthread_t thread);
+std::optional<pid_t> kernelIDOfThread(pthread_t thread);
 
 /// The paths under which the program and its libraries were loaded.
-ZV_EXPORT std::vector<std::string> loadedImagePaths();
+std::vector<std::string> loadedImagePaths();
 
 }  // namespace zv

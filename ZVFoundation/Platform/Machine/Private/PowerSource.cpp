@@ -1,6 +1,6 @@
-#include "ZVFoundation/Platform/Machine/PowerSource.h"
+#include "ZVFoundation/Platform/Machine/Private/PowerSource.h"
 
-#include "ZVFoundation/Platform/Machine/MachineIdentity.h"
+#include "ZVFoundation/Platform/Machine/Private/MachineIdentity.h"
 #include "ZVFoundation/Platform/Machine/Private/SystemFiles.h"
 #include "ZVFoundation/Platform/Machine/SystemRoot.h"
 

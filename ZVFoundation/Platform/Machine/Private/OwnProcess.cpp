@@ -1,4 +1,4 @@
-#include "ZVFoundation/Platform/Machine/OwnProcess.h"
+#include "ZVFoundation/Platform/Machine/Private/OwnProcess.h"
 
 #include <link.h>
 #include <sys/auxv.h>

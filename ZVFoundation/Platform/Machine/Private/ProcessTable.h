@@ -7,8 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "ZVFoundation/Platform/Objects/Export.h"
-
 namespace zv {
 
 struct ProcessEntry {
@@ -21,10 +19,10 @@ struct ProcessEntry {
 
 /// The processes that this user may see, by ascending identifier; one that ends meanwhile is left
 /// out. Nothing, and `errno`, when the table cannot be read.
-ZV_EXPORT std::optional<std::vector<ProcessEntry>> readProcessTable();
+std::optional<std::vector<ProcessEntry>> readProcessTable();
 
 /// Sees past the kernel's cut: the rest of a long name is taken from the process's command line,
 /// and where that no longer tells it, the part that the kernel kept decides.
-ZV_EXPORT bool commandNameBeginsWith(const ProcessEntry& process, std::string_view prefix);
+bool commandNameBeginsWith(const ProcessEntry& process, std::string_view prefix);
 
 }  // namespace zv

@@ -9,6 +9,6 @@ inline constexpr const char* kIOPSBatteryPowerValue = "Battery Power";
 
 /// What powers the computer now; one without a battery is on mains power. Nil when the kernel's
 /// devices cannot be read.
-ZV_EXPORT Ref<NSString> IOPSGetProvidingPowerSourceType();
+Ref<NSString> IOPSGetProvidingPowerSourceType();
 
 }  // namespace zv

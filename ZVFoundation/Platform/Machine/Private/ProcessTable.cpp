@@ -1,4 +1,4 @@
-#include "ZVFoundation/Platform/Machine/ProcessTable.h"
+#include "ZVFoundation/Platform/Machine/Private/ProcessTable.h"
 
 #include <glib.h>
 

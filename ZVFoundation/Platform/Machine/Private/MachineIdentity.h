@@ -12,17 +12,17 @@ inline constexpr const char* kHardwareProfileType = "SPHardwareDataType";
 inline constexpr const char* kPlatformUUIDKey = "platform_UUID";
 
 /// The host's pretty name, else its host name; nil when it has neither.
-ZV_EXPORT Ref<NSString> SCDynamicStoreCopyComputerName();
+Ref<NSString> SCDynamicStoreCopyComputerName();
 
 /// False where the kernel's description of the hardware, sysfs, is not mounted.
-ZV_EXPORT bool hasDeviceRegistry();
+bool hasDeviceRegistry();
 
 /// The serial number as the device tree holds it, else as DMI does; nil when neither can be read.
 /// Most systems show the DMI number to root alone.
-ZV_EXPORT Ref<NSData> serialNumberProperty();
+Ref<NSData> serialNumberProperty();
 
 /// The report of one data type, without what this computer cannot tell. Nil for any type but
 /// `kHardwareProfileType`.
-ZV_EXPORT Ref<NSDictionary> systemProfile(const Ref<NSString>& dataType);
+Ref<NSDictionary> systemProfile(const Ref<NSString>& dataType);
 
 }  // namespace zv

@@ -1,4 +1,4 @@
-#include "ZVFoundation/Platform/Machine/UserLocale.h"
+#include "ZVFoundation/Platform/Machine/Private/UserLocale.h"
 
 #include <cstdlib>
 #include <sstream>

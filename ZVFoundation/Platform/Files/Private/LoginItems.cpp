@@ -1,4 +1,4 @@
-#include "ZVFoundation/Platform/Files/LoginItems.h"
+#include "ZVFoundation/Platform/Files/Private/LoginItems.h"
 
 #include <glib.h>
 #include <unistd.h>

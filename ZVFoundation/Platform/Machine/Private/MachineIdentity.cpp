@@ -1,4 +1,4 @@
-#include "ZVFoundation/Platform/Machine/MachineIdentity.h"
+#include "ZVFoundation/Platform/Machine/Private/MachineIdentity.h"
 
 #include <glib.h>
 #include <openssl/evp.h>

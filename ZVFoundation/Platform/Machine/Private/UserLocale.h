@@ -3,16 +3,14 @@
 #include <string>
 #include <vector>
 
-#include "ZVFoundation/Platform/Objects/Export.h"
-
 namespace zv {
 
 /// The user's locale for one category ("LC_TIME", "LC_COLLATE", ...), such as "de_DE", from
 /// `LC_ALL`, the category's own variable or `LANG`. The C and POSIX locales count as "en_US".
-ZV_EXPORT std::string userLocaleIdentifier(const char* category);
+std::string userLocaleIdentifier(const char* category);
 
 /// The languages in which the user wants messages, best first, each followed by its shorter form:
 /// "de_AT", "de".
-ZV_EXPORT std::vector<std::string> preferredLanguages();
+std::vector<std::string> preferredLanguages();
 
 }  // namespace zv
