@@ -2,12 +2,12 @@
 
 #include <chrono>
 #include <filesystem>
-#include <stdexcept>
 #include <thread>
 
 #include "Benchmarks/Support/Ratio.h"
 #include "Tests/Support/Servers/ApacheServer.h"
 #include "ZVFoundation/Platform/Objects/CHandle.h"
+#include "ZVFoundation/Platform/Objects/NSException.h"
 #include "ZVFoundation/Platform/Scheduling/NSRunLoop.h"
 #include "ZVFoundation/Platform/URLLoading/NSURLConnection.h"
 
@@ -17,24 +17,22 @@ namespace {
 constexpr size_t kMebibyte = size_t{1} << 20;
 constexpr size_t kBodySize = 1024 * kMebibyte;
 
-/// "://host:port/path" of the body.
 std::string bodyAddress() {
   static const test::ApacheServer server({.logsRequests = false});
   if (!server.has("/big")) {
     server.write("/big", "");
     std::filesystem::resize_file(server.localPath("/big"), kBodySize);
   }
-  return server.url("/big").substr(std::string_view("http").size());
+  return server.url("/big");
 }
 
-void checkLength(size_t length) {
-  if (length != kBodySize) throw std::runtime_error("The body did not arrive whole");
-}
+void checkLength(size_t length) { NSAssert(length == kBodySize, "The body did not arrive whole"); }
 
 struct Counter : NSObject, NSURLConnectionDelegate {
   void connectionDidReceiveData(const Ref<NSURLConnection>&, const Ref<NSData>& data) override {
-    if ((length + data->length()) / kMebibyte > length / kMebibyte)
+    if ((length + data->length()) / kMebibyte > length / kMebibyte) {
       std::this_thread::sleep_for(pausePerMebibyte);
+    }
     length += data->length();
   }
   void connectionDidFinishLoading(const Ref<NSURLConnection>&) override { hasEnded = true; }
@@ -51,9 +49,10 @@ void loadWebcal(const std::string& address, std::chrono::milliseconds pausePerMe
   const auto counter = make<Counter>();
   counter->pausePerMebibyte = pausePerMebibyte;
   NSURLConnection::connectionWithRequest(
-      NSURLRequest::requestWithURL(NSURL::URLWithString("webcal" + address)), counter);
-  while (!counter->hasEnded)
+      NSURLRequest::requestWithURL(NSURL::URLWithString(test::withScheme("webcal", address))), counter);
+  while (!counter->hasEnded) {
     NSRunLoop::currentRunLoop()->runMode(NSDefaultRunLoopMode, NSDate::distantFuture());
+  }
   checkLength(counter->length);
 }
 
@@ -65,7 +64,7 @@ size_t countBytes(char* /*bytes*/, size_t size, size_t count, void* length) {
 void loadWithBareCURL(const std::string& address) {
   size_t length = 0;
   const CHandle<CURL, curl_easy_cleanup> easy(curl_easy_init());
-  curl_easy_setopt(easy.get(), CURLOPT_URL, ("http" + address).c_str());
+  curl_easy_setopt(easy.get(), CURLOPT_URL, address.c_str());
   curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, countBytes);
   curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &length);
   curl_easy_perform(easy.get());
