@@ -14,14 +14,13 @@ namespace {
 
 using bench::kMebibyte;
 
-/// "://host:port/path" of the body.
 std::string bodyAddress() {
   static const test::ApacheServer server({.logsRequests = false});
   if (!server.has("/big")) {
     server.write("/big", "");
     bench::growToGibibyte(server.localPath("/big"));
   }
-  return server.url("/big").substr(std::string_view("http").size());
+  return server.url("/big");
 }
 
 void checkLength(size_t length) {
@@ -30,8 +29,9 @@ void checkLength(size_t length) {
 
 struct Counter : NSObject, NSURLConnectionDelegate {
   void connectionDidReceiveData(const Ref<NSURLConnection>&, const Ref<NSData>& data) override {
-    if ((length + data->length()) / kMebibyte > length / kMebibyte)
+    if ((length + data->length()) / kMebibyte > length / kMebibyte) {
       std::this_thread::sleep_for(pausePerMebibyte);
+    }
     length += data->length();
   }
   void connectionDidFinishLoading(const Ref<NSURLConnection>&) override { hasEnded = true; }
@@ -48,9 +48,10 @@ void loadWebcal(const std::string& address, std::chrono::milliseconds pausePerMe
   const auto counter = make<Counter>();
   counter->pausePerMebibyte = pausePerMebibyte;
   NSURLConnection::connectionWithRequest(
-      NSURLRequest::requestWithURL(NSURL::URLWithString("webcal" + address)), counter);
-  while (!counter->hasEnded)
+      NSURLRequest::requestWithURL(NSURL::URLWithString(test::withScheme("webcal", address))), counter);
+  while (!counter->hasEnded) {
     NSRunLoop::currentRunLoop()->runMode(NSDefaultRunLoopMode, NSDate::distantFuture());
+  }
   checkLength(counter->length);
 }
 
@@ -62,7 +63,7 @@ size_t countBytes(char* /*bytes*/, size_t size, size_t count, void* length) {
 void loadWithBareCURL(const std::string& address) {
   size_t length = 0;
   const CHandle<CURL, curl_easy_cleanup> easy(curl_easy_init());
-  curl_easy_setopt(easy.get(), CURLOPT_URL, ("http" + address).c_str());
+  curl_easy_setopt(easy.get(), CURLOPT_URL, address.c_str());
   curl_easy_setopt(easy.get(), CURLOPT_WRITEFUNCTION, countBytes);
   curl_easy_setopt(easy.get(), CURLOPT_WRITEDATA, &length);
   curl_easy_perform(easy.get());

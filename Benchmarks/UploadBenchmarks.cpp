@@ -23,8 +23,8 @@ double memoryAddedByUploadOfOneGibibyte() {
   return added;
 }
 
-const bench::Figure upload("WebDAV: memory added by uploading a 1 GiB file", "MiB", 32,
-                           memoryAddedByUploadOfOneGibibyte);
+const bench::Figure kUploadMemory("WebDAV: memory added by uploading a 1 GiB file", "MiB", 32,
+                                  memoryAddedByUploadOfOneGibibyte);
 
 }  // namespace
 }  // namespace zv

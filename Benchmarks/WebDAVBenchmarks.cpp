@@ -9,13 +9,14 @@
 namespace zv {
 namespace {
 
-constexpr int memberCount = 10'000;
-constexpr std::string_view typeRequest =
-    "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n<D:propfind "
-    "xmlns:D=\"DAV:\">\n<D:prop>\n<D:resourcetype/>\n"
-    "</D:prop>\n</D:propfind>\n";
-
-using bench::require;
+constexpr int kMemberCount = 10'000;
+constexpr std::string_view kTypeRequest =
+    "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n"
+    "<D:propfind xmlns:D=\"DAV:\">\n"
+    "<D:prop>\n"
+    "<D:resourcetype/>\n"
+    "</D:prop>\n"
+    "</D:propfind>\n";
 
 const test::ApacheServer& server() {
   static const test::ApacheServer apache({.logsRequests = false});
@@ -24,7 +25,7 @@ const test::ApacheServer& server() {
 
 std::string largeCollection() {
   if (!server().has("/large")) {
-    for (int i = 0; i < memberCount; ++i) server().write("/large/event-" + std::to_string(i) + ".ics", "");
+    for (int i = 0; i < kMemberCount; ++i) server().write("/large/event-" + std::to_string(i) + ".ics", "");
   }
   return server().url("/large/");
 }
@@ -44,7 +45,7 @@ class BarePropfind {
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
     curl_easy_setopt(easy, CURLOPT_UPLOAD, 1L);
-    curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(typeRequest.size()));
+    curl_easy_setopt(easy, CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(kTypeRequest.size()));
     curl_easy_setopt(easy, CURLOPT_READFUNCTION, read);
     curl_easy_setopt(easy, CURLOPT_READDATA, &_unsent);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, write);
@@ -52,9 +53,9 @@ class BarePropfind {
   }
 
   const std::string& perform() {
-    _unsent = typeRequest;
+    _unsent = kTypeRequest;
     _reply.clear();
-    require(curl_easy_perform(_easy.get()) == CURLE_OK, "the bare PROPFIND failed");
+    bench::require(curl_easy_perform(_easy.get()) == CURLE_OK, "the bare PROPFIND failed");
     return _reply;
   }
 
@@ -77,16 +78,16 @@ class BarePropfind {
 };
 
 void findProperties(const Ref<NSURL>& url, const Ref<NSString>& request) {
-  require(ZVDAVManager::sharedManager().propertiesAtURL(url, request, ZVDAVDepthZero, nullptr, nullptr) !=
-              nullptr,
-          "the PROPFIND failed");
+  bench::require(ZVDAVManager::sharedManager().propertiesAtURL(url, request, ZVDAVDepthZero, nullptr,
+                                                               nullptr) != nullptr,
+                 "the PROPFIND failed");
 }
 
-const bench::Ratio propfind(
+const bench::Ratio kPropfind(
     "WebDAV: PROPFIND / one bare, reused libcurl handle", 1.2,
     [](benchmark::State& state) {
       const auto url = NSURL::URLWithString(server().url());
-      const Ref<NSString> request = typeRequest;
+      const Ref<NSString> request = kTypeRequest;
       for (auto _ : state) findProperties(url, request);
     },
     [](benchmark::State& state) {
@@ -94,19 +95,19 @@ const bench::Ratio propfind(
       for (auto _ : state) bare.perform();
     });
 
-const bench::Figure connections("WebDAV: 1,000 PROPFINDs in a row", "connections", 1, [] {
+const bench::Figure kConnections("WebDAV: 1,000 PROPFINDs in a row", "connections", 1, [] {
   const test::ApacheServer counting;
-  for (int i = 0; i < 1000; ++i) findProperties(NSURL::URLWithString(counting.url()), typeRequest);
+  for (int i = 0; i < 1000; ++i) findProperties(NSURL::URLWithString(counting.url()), kTypeRequest);
   return counting.connectionCount();
 });
 
-const bench::Ratio listing(
+const bench::Ratio kListing(
     "WebDAV: listing 10,000 members / bare request and parse", 1.5,
     [](benchmark::State& state) {
       const auto url = NSURL::URLWithString(largeCollection());
       for (auto _ : state) {
         const auto members = ZVDAVManager::sharedManager().contentsOfDirectoryAtURL(url, nullptr, nullptr);
-        require(members && members->count() == memberCount, "the listing failed");
+        bench::require(members && members->count() == kMemberCount, "the listing failed");
       }
     },
     [](benchmark::State& state) {
@@ -115,7 +116,7 @@ const bench::Ratio listing(
         const auto& reply = bare.perform();
         const CHandle<xmlDoc, xmlFreeDoc> document(xmlReadMemory(reply.data(), static_cast<int>(reply.size()),
                                                                  nullptr, nullptr, XML_PARSE_NOWARNING));
-        require(document != nullptr, "the bare parse failed");
+        bench::require(document != nullptr, "the bare parse failed");
       }
     });
 

@@ -17,7 +17,7 @@ using namespace zv;
 
 namespace {
 
-constexpr const char* usage =
+constexpr const char* kUsage =
     "Usage: SERVER_PASSWORD=... COPY_PASSWORD=... CalendarHost home-URL user copy-path [2024-05]";
 
 struct Account {
@@ -32,7 +32,7 @@ struct SampleEvent {
   int hourInGMT;
 };
 
-constexpr SampleEvent sampleEvents[] = {
+constexpr SampleEvent kSampleEvents[] = {
     {"Dentist", 3, 9}, {"Café with the team", 12, 15}, {"Planning", 12, 8}, {"Night train", 27, 21}};
 
 template <class... Arguments>
@@ -48,14 +48,14 @@ void say(const char* format, const Arguments&... arguments) {
 // To the server and back
 
 Ref<NSURL> makeCalendar(const Account& account) {
-  constexpr const char* request = R"(<?xml version="1.0" encoding="utf-8"?>
+  constexpr const char* kRequest = R"(<?xml version="1.0" encoding="utf-8"?>
     <C:mkcalendar xmlns="DAV:" xmlns:C="urn:ietf:params:xml:ns:caldav">
       <set><prop><displayname>Example</displayname></prop></set>
     </C:mkcalendar>)";
   const auto url = URLByAppendingPathComponent(account.home, ZVUUID::UUIDString());
   Ref<NSError> error;
   auto& dav = ZVDAVManager::sharedManager();
-  if (!dav.makeCalendarAtURL(url, request, account.user, account.password, nullptr, &error)) {
+  if (!dav.makeCalendarAtURL(url, kRequest, account.user, account.password, nullptr, &error)) {
     fail("make a calendar", error);
   }
   say("Made the calendar %@", url);
@@ -114,7 +114,7 @@ class Uploader : public NSObject, public ZVURLUploadDelegate {
 
 void uploadEvents(const Ref<NSURL>& calendar, const Ref<NSCalendarDate>& month, const Account& account) {
   Uploader uploader;
-  for (int number = 0; const SampleEvent& event : sampleEvents) {
+  for (int number = 0; const SampleEvent& event : kSampleEvents) {
     const auto url =
         URLByAppendingPathComponent(calendar, NSString::stringWithFormat("event-%d.ics", ++number));
     uploader.start(iCalendarText(event, month), url, account);
@@ -170,12 +170,12 @@ std::vector<Ref<ZVCalendarEvent>> parseEvents(const Ref<NSData>& texts) {
 // Onto the screen
 
 void printCell(const Ref<NSString>& text, const char* mark) {
-  constexpr NSUInteger width = 5;
-  std::cout << std::string(width - std::min(text->length(), width), ' ') << text->UTF8String() << mark;
+  constexpr NSUInteger kWidth = 5;
+  std::cout << std::string(kWidth - std::min(text->length(), kWidth), ' ') << text->UTF8String() << mark;
 }
 
 void printMonth(const Ref<NSCalendarDate>& month, const std::vector<Ref<ZVCalendarEvent>>& events) {
-  constexpr std::size_t daysInWeek = 7;
+  constexpr std::size_t kDaysInWeek = 7;
   std::set<NSInteger> busyDays;
   for (const auto& event : events) busyDays.insert(event->startDate()->dayOfMonth());
 
@@ -187,8 +187,8 @@ void printMonth(const Ref<NSCalendarDate>& month, const std::vector<Ref<ZVCalend
   for (const auto& name : shortWeekdayNames(calendar)) printCell(cast<NSString>(name), " ");
 
   const ZVMonthLayout days = layoutOfMonthForDate(calendar, month).value();
-  for (std::size_t cell = 0; cell < days.size() && (cell < daysInWeek || days[cell] > 0); ++cell) {
-    if (cell % daysInWeek == 0) std::cout << '\n';
+  for (std::size_t cell = 0; cell < days.size() && (cell < kDaysInWeek || days[cell] > 0); ++cell) {
+    if (cell % kDaysInWeek == 0) std::cout << '\n';
     printCell(days[cell] > 0 ? std::to_string(days[cell]) : "", busyDays.contains(days[cell]) ? "*" : " ");
   }
   std::cout << "\n\n";
@@ -199,8 +199,9 @@ void printAgenda(const std::vector<Ref<ZVCalendarEvent>>& events) {
   formatter.setDateStyle(NSDateFormatterFullStyle);
   formatter.setTimeStyle(NSDateFormatterShortStyle);
   say("  Agenda (%@)", NSTimeZone::defaultTimeZone());
-  for (const auto& event : events)
+  for (const auto& event : events) {
     say("  %@  %@", formatter.stringFromDate(event->startDate()), event->summary());
+  }
   say("");
 }
 
@@ -223,10 +224,10 @@ int main(int argc, char** argv) try {
   // Passwords are no arguments, which every user of the machine could read.
   const char* serverPassword = std::getenv("SERVER_PASSWORD");
   const char* copyPassword = std::getenv("COPY_PASSWORD");
-  if (argc < 4 || argc > 5 || !serverPassword || !copyPassword) throw std::invalid_argument(usage);
+  if (argc < 4 || argc > 5 || !serverPassword || !copyPassword) throw std::invalid_argument(kUsage);
   const Account account{NSURL::URLWithString(argv[1]), argv[2], serverPassword};
   const auto month = argc == 5 ? dateWithISO8601DateString<NSCalendarDate>(argv[4]) : NSCalendarDate::date();
-  if (!account.home || !month) throw std::invalid_argument(usage);
+  if (!account.home || !month) throw std::invalid_argument(kUsage);
 
   const auto calendar = makeCalendar(account);
   uploadEvents(calendar, month, account);

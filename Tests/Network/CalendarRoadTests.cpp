@@ -15,12 +15,12 @@ using test::serverPassword;
 using test::serverUser;
 using test::toURL;
 
-constexpr const char* makeWork = R"(<C:mkcalendar xmlns="DAV:" xmlns:C="urn:ietf:params:xml:ns:caldav">
+constexpr const char* kMakeWork = R"(<C:mkcalendar xmlns="DAV:" xmlns:C="urn:ietf:params:xml:ns:caldav">
   <set><prop><displayname>Work</displayname></prop></set></C:mkcalendar>)";
-constexpr const char* renameWork = R"(<propertyupdate xmlns="DAV:">
+constexpr const char* kRenameWork = R"(<propertyupdate xmlns="DAV:">
   <set><prop><displayname>Büro</displayname></prop></set></propertyupdate>)";
-constexpr const char* askForName = R"(<propfind xmlns="DAV:"><prop><displayname/></prop></propfind>)";
-constexpr const char* askForMay = R"(<calendar-query xmlns="urn:ietf:params:xml:ns:caldav" xmlns:D="DAV:">
+constexpr const char* kAskForName = R"(<propfind xmlns="DAV:"><prop><displayname/></prop></propfind>)";
+constexpr const char* kAskForMay = R"(<calendar-query xmlns="urn:ietf:params:xml:ns:caldav" xmlns:D="DAV:">
   <D:prop><D:getetag/></D:prop>
   <filter><comp-filter name="VCALENDAR"><comp-filter name="VEVENT">
     <time-range start="20240501T000000Z" end="20240601T000000Z"/>
@@ -70,7 +70,7 @@ class CalendarRoad : public ::testing::Test {
   static std::string get(const Ref<NSURL>& url) { return test::fetched(url->absoluteString()->UTF8String()); }
 
   std::vector<std::string> names() {
-    return valuesIn(_dav.propertiesAtURL(_calendar, askForName, ZVDAVDepthZero, serverUser, serverPassword));
+    return valuesIn(_dav.propertiesAtURL(_calendar, kAskForName, ZVDAVDepthZero, serverUser, serverPassword));
   }
 
   Ref<NSArray> members() {
@@ -84,9 +84,9 @@ class CalendarRoad : public ::testing::Test {
 };
 
 TEST_F(CalendarRoad, ACalendarIsMadeRenamedFilledReadAndDeleted) {
-  ASSERT_EQ(write(makeCalendar, _calendar, makeWork), nullptr);
+  ASSERT_EQ(write(makeCalendar, _calendar, kMakeWork), nullptr);
   EXPECT_EQ(names(), std::vector<std::string>{"Work"});
-  ASSERT_EQ(write(setProperties, _calendar, renameWork), nullptr);
+  ASSERT_EQ(write(setProperties, _calendar, kRenameWork), nullptr);
   EXPECT_EQ(names(), std::vector<std::string>{"Büro"});
 
   const auto may = URLByAppendingPathComponent(_calendar, "Café #1 at 100%.ics");
@@ -99,7 +99,7 @@ TEST_F(CalendarRoad, ACalendarIsMadeRenamedFilledReadAndDeleted) {
   std::set<std::string> fetched;
   for (const auto& member : members()) fetched.insert(get(cast<NSURL>(member)));
   EXPECT_EQ(fetched, texts);
-  EXPECT_EQ(valuesIn(_dav.reportAtURL(_calendar, askForMay, ZVDAVDepthOne, serverUser, serverPassword)),
+  EXPECT_EQ(valuesIn(_dav.reportAtURL(_calendar, kAskForMay, ZVDAVDepthOne, serverUser, serverPassword)),
             std::vector{tagOfMay->UTF8String()});
 
   ASSERT_EQ(write(deleteFile, may), nullptr);
@@ -110,7 +110,7 @@ TEST_F(CalendarRoad, ACalendarIsMadeRenamedFilledReadAndDeleted) {
 }
 
 TEST_F(CalendarRoad, AStaleEntityTagCannotOverwriteANewerEvent) {
-  ASSERT_EQ(write(makeCalendar, _calendar, makeWork), nullptr);
+  ASSERT_EQ(write(makeCalendar, _calendar, kMakeWork), nullptr);
   const auto url = URLByAppendingPathComponent(_calendar, "a.ics");
   const Ref<NSString> firstTag = put(url, eventText("20240502", "First"));
   ASSERT_NE(put(url, eventText("20240502", "Second"), firstTag), nullptr);
@@ -121,14 +121,14 @@ TEST_F(CalendarRoad, AStaleEntityTagCannotOverwriteANewerEvent) {
 }
 
 TEST_F(CalendarRoad, WorkGoesOnAfterTheServerHasBeenAway) {
-  ASSERT_EQ(write(makeCalendar, _calendar, makeWork), nullptr);
+  ASSERT_EQ(write(makeCalendar, _calendar, kMakeWork), nullptr);
   const auto url = URLByAppendingPathComponent(_calendar, "a.ics");
   const std::string text = eventText("20240502", "Lunch");
 
   _server.stop();
   EXPECT_EQ(put(url, text), nullptr);
   EXPECT_EQ(_error->code(), CURLE_COULDNT_CONNECT);
-  EXPECT_EQ(write(setProperties, _calendar, renameWork)->code(), CURLE_COULDNT_CONNECT);
+  EXPECT_EQ(write(setProperties, _calendar, kRenameWork)->code(), CURLE_COULDNT_CONNECT);
 
   _server.restart();
   EXPECT_NE(put(url, text), nullptr);

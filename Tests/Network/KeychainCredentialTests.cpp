@@ -6,7 +6,7 @@
 namespace zv {
 namespace {
 
-constexpr auto permanent = NSURLCredentialPersistencePermanent;
+constexpr auto kPermanent = NSURLCredentialPersistencePermanent;
 
 Ref<NSURLProtectionSpace> space(const char* protocol, NSInteger port = 21,
                                 const char* host = "files.example") {
@@ -68,10 +68,10 @@ TEST_F(KeychainCredentials, OnlyPermanentFTPSAndSFTPPasswordsAlsoGoIntoTheKeycha
     NSURLCredentialPersistence persistence;
     std::size_t newItems;
   } cases[] = {{"ftps", NSURLCredentialPersistenceForSession, 0},
-               {"ftp", permanent, 1},
-               {"https", permanent, 1},
-               {"ftps", permanent, 2},
-               {"sftp", permanent, 2}};
+               {"ftp", kPermanent, 1},
+               {"https", kPermanent, 1},
+               {"ftps", kPermanent, 2},
+               {"sftp", kPermanent, 2}};
   for (const auto& [protocol, persistence, newItems] : cases) {
     SCOPED_TRACE(protocol);
     const auto before = keyring.itemCount();
@@ -85,7 +85,7 @@ TEST_F(KeychainCredentials, OnlyPermanentFTPSAndSFTPPasswordsAlsoGoIntoTheKeycha
 
 TEST_F(KeychainCredentials, ANewPasswordReplacesTheOldOneButAMissingOneDoesNot) {
   for (const char* password : std::initializer_list<const char*>{"old", "new", nullptr}) {
-    setCredentialReally(storage, credential("ann", password, permanent), space("sftp", 22));
+    setCredentialReally(storage, credential("ann", password, kPermanent), space("sftp", 22));
   }
 
   // The storage knows nothing of this realm, so the answer is the keychain's.
@@ -97,8 +97,8 @@ TEST_F(KeychainCredentials, ANewPasswordReplacesTheOldOneButAMissingOneDoesNot) 
 TEST_F(KeychainCredentials, StoringSwallowsWhatTheStorageRaises) {
   const test::CapturedLog log;
   setCredentialReally(storage, nullptr, space("sftp"));
-  setCredentialReally(storage, credential("ann", "secret", permanent), nullptr);
-  setCredentialReally(storage, credential(nullptr, "secret", permanent), space("sftp"));
+  setCredentialReally(storage, credential("ann", "secret", kPermanent), nullptr);
+  setCredentialReally(storage, credential(nullptr, "secret", kPermanent), space("sftp"));
 
   EXPECT_EQ(keyring.itemCount(), 0U);
   EXPECT_TRUE(log.entries().empty());

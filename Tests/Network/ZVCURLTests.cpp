@@ -19,7 +19,7 @@ using namespace test;
 using namespace testing;
 
 int resultOfFetching(const Ref<NSURLRequest>& request) {
-  ZVDAVRunner runner(request, nullptr, nullptr, ZVDAVOperation::Fetch);
+  ZVDAVRunner runner(request, nullptr, nullptr, ZVDAVOperation::fetch);
   runner.prepareCURL();
   runner.performCURL();
   return runner.result();
@@ -30,15 +30,11 @@ void setCookie(const Ref<NSString>& name, const Ref<NSString>& value) {
       NSHTTPCookie::cookieWithProperties({.name = name, .value = value, .domain = loopbackHost}));
 }
 
-std::string withUserInfo(std::string address, const std::string& userInfo) {
-  return address.insert(address.find("//") + 2, userInfo + '@');
-}
-
 TEST(ZVCURL, IsAbstractAndComparesByClassAndRequest) {
-  const auto request = NSMutableURLRequest::requestWithURL(toURL("http://example.org/"));
+  const auto request = requestFor("http://example.org/");
   const auto first = make<ZVCURL>(request, "one", "secret");
   const auto second = make<ZVCURL>(request, nullptr, nullptr);
-  EXPECT_FALSE(first->isEqual(make<ZVDAVRunner>(request, nullptr, nullptr, ZVDAVOperation::Fetch)));
+  EXPECT_FALSE(first->isEqual(make<ZVDAVRunner>(request, nullptr, nullptr, ZVDAVOperation::fetch)));
 
   request->setValue("1", "Depth");
   EXPECT_EQUAL_OBJECTS(first, second);
@@ -92,12 +88,12 @@ TEST(ZVCURL, AnswersBasicAndDigestChallengesAndPrefersTheURLsCredentials) {
     SCOPED_TRACE(path);
     server.write(path, "private");
     const auto address = server.url(path);
-    EXPECT_EQ(fetched(withUserInfo(address, serverUser), "other", serverPassword), "private");
+    EXPECT_EQ(fetched(withLogin(address, serverUser), "other", serverPassword), "private");
     EXPECT_EQ(fetched(address), "private");
     EXPECT_EQ(outcomeOfPropfind(address), "no error");
     EXPECT_EQ(fetched(address, serverUser, "wrong"), "HTTPStatusError 401");
     EXPECT_EQ(fetched(address, serverUser, nullptr), "HTTPStatusError 401");
-    EXPECT_EQ(fetched(withUserInfo(address, "reader:open%2Dsesame"), nullptr, "wrong"), "private");
+    EXPECT_EQ(fetched(withLogin(address, "reader:open%2Dsesame"), nullptr, "wrong"), "private");
   }
 }
 
@@ -107,7 +103,7 @@ TEST(ZVCURL, LeavesOutFieldsAndCookiesThatWouldInjectAHeader) {
   setCookie("a", "1");
   setCookie("bad", "1\r\nX-Injected: cookie");
   setCookie("b", "2");
-  const auto request = NSMutableURLRequest::requestWithURL(toURL("webcal" + server.url("/a").substr(4)));
+  const auto request = requestFor(withScheme("webcal", server.url("/a")));
   request->setValue("kept", "X-Plain");
   request->setValue("1\r\nX-Injected: value", "X-Value");
   request->setValue("name", "X-Name: 1\nX-Injected");
@@ -188,7 +184,7 @@ TEST(ZVCURL, ALineBreakInTheCredentialsRunsNoCommand) {
   FTPServer server;
   server.write("/a", "text");
   fetched(server.url("/a"), serverUser, "open-sesame\r\nDELE a");
-  fetched(withUserInfo(server.url("/a"), "reader:open-sesame%0D%0ADELE%20a"));
+  fetched(withLogin(server.url("/a"), "reader:open-sesame%0D%0ADELE%20a"));
   EXPECT_THAT(server.commands(), Not(Contains(StartsWith("DELE"))));
 }
 
@@ -203,15 +199,16 @@ TEST(ZVCURL, VerboseLogShowsHeadersButNoSecrets) {
   EXPECT_THAT(log.entries(), IsEmpty());
 
   defaults().setBool(true, ZVCURLVerboseMode);
-  fetched(withUserInfo(web.url("/basic/a"), "reader:open-sesame"));
+  fetched(withLogin(web.url("/basic/a"), "reader:open-sesame"));
   fetched(ftp.url("/a"));
   EXPECT_THAT(log.entries(),
               IsSupersetOf({"Header Sent:  GET /basic/a HTTP/1.1\r", "Header Rec'd: HTTP/1.1 200 OK\r\n",
                             "Header Sent:  Authorization: <hidden>", "Header Sent:  Cookie: <hidden>",
                             "Header Rec'd: Set-Cookie: <hidden>", "Header Sent:  PASS <hidden>"}));
   EXPECT_TRUE(log.contains("Info:         Connected to"));
-  for (const char* unwanted : {serverPassword, "crumb", "Data In:"})
+  for (const char* unwanted : {serverPassword, "crumb", "Data In:"}) {
     EXPECT_FALSE(log.contains(unwanted)) << unwanted;
+  }
 
   defaults().setBool(true, ZVCURLVerboseModeLogData);
   fetched(web.url("/basic/a"));

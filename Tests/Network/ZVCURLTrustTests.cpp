@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "Tests/Support/RecordedLoad.h"
 #include "Tests/Support/Servers/ApacheServer.h"
 #include "Tests/Support/Servers/FTPServer.h"
 #include "Tests/Support/Servers/Proxies.h"
@@ -18,7 +19,7 @@ namespace {
 using namespace test;
 using namespace testing;
 
-constexpr const char* rejected = "ZVCURLErrorDomain 60";
+constexpr const char* kRejected = "ZVCURLErrorDomain 60";
 
 struct Judge : NSObject, ZVCURLCertificateDelegate {
   bool curlCertificateTrustCheckFailed(const Ref<ZVCURL>& /*curl*/, const Ref<SecTrust>& trust) override {
@@ -70,7 +71,7 @@ TEST_F(ServerTrust, ExpiredAndSelfSignedCertificatesFailWhenTheDelegateRefuses) 
   judge->decide = [] { return false; };
   for (const auto& certificate : {authority.issueExpired(), selfSignedCertificate()}) {
     serve(certificate);
-    EXPECT_EQ(fetchedFrom(), rejected);
+    EXPECT_EQ(fetchedFrom(), kRejected);
     EXPECT_EQUAL_OBJECTS(judge->lastTrust->certificates(), NSArray::array({toSecCertificate(certificate)}));
     EXPECT_THAT(server->requests(), IsEmpty());
   }
@@ -81,16 +82,18 @@ TEST_F(ServerTrust, TheDelegateAcceptsOneCertificateForOneHost) {
   const auto certificate = selfSignedCertificate();
   serve(certificate);
   EXPECT_EQ(outcomeOfPropfind(server->url("/a")), "no error");
-  const auto stored = userCertificatesDirectory(CertificateStanding::Stored)->UTF8String();
+  const auto stored = userCertificatesDirectory(CertificateStanding::stored)->UTF8String();
   EXPECT_EQ(contentsOfFile(std::filesystem::directory_iterator(stored)->path()), certificate.pem);
 
   judge->decide = [] { return false; };
   serve(certificate);
   EXPECT_EQ(fetchedFrom(), "text");
-  EXPECT_EQ(fetchedFrom(otherLoopbackHost), rejected);
-  EXPECT_EQ(fetched(server->url("/elsewhere/307/a")), rejected);
+  EXPECT_EQ(RecordedLoad::of(server->url("/a"))->body, "text");
+  EXPECT_EQ(RecordedLoad::of(server->url("/a", otherLoopbackHost))->calls, "failure");
+  EXPECT_EQ(fetchedFrom(otherLoopbackHost), kRejected);
+  EXPECT_EQ(fetched(server->url("/elsewhere/307/a")), kRejected);
   serve(selfSignedCertificate());
-  EXPECT_EQ(fetchedFrom(), rejected);
+  EXPECT_EQ(fetchedFrom(), kRejected);
   EXPECT_THAT(judge->hosts, ElementsAre(loopbackHost, otherLoopbackHost, otherLoopbackHost, loopbackHost));
 }
 
@@ -100,22 +103,22 @@ TEST_F(ServerTrust, TheDelegateIsAskedOnceForAnOperationWhateverTheServerShowsNe
     serve(selfSignedCertificate());
     return true;
   };
-  EXPECT_EQ(fetchedFrom(), rejected);
+  EXPECT_EQ(fetchedFrom(), kRejected);
   EXPECT_THAT(judge->hosts, SizeIs(1));
 
   // Nor about that second chain when a later operation fails for another reason.
   serve(authority.issueWronglyNamed());
-  EXPECT_EQ(fetchedFrom(), rejected);
+  EXPECT_EQ(fetchedFrom(), kRejected);
   EXPECT_THAT(judge->hosts, SizeIs(1));
 }
 
 TEST_F(ServerTrust, NothingExcusesAWrongName) {
   serve(selfSignedCertificate({.names = "DNS:elsewhere.invalid"}));
-  EXPECT_EQ(fetchedFrom(), rejected);
+  EXPECT_EQ(fetchedFrom(), kRejected);
   EXPECT_THAT(judge->hosts, SizeIs(1));
 
   defaults().setBool(true, ZVCURLInsecureMode);
-  EXPECT_EQ(fetchedFrom(), rejected);
+  EXPECT_EQ(fetchedFrom(), kRejected);
   serve(selfSignedCertificate());
   EXPECT_EQ(fetchedFrom(), "text");
   EXPECT_THAT(judge->hosts, SizeIs(1));
@@ -123,9 +126,9 @@ TEST_F(ServerTrust, NothingExcusesAWrongName) {
 
 TEST_F(ServerTrust, ADistrustedCertificateFailsWithoutAQuestion) {
   const auto certificate = authority.issue();
-  ASSERT_TRUE(SecCertificateAddToKeychain(toSecCertificate(certificate), CertificateStanding::Distrusted));
+  ASSERT_TRUE(SecCertificateAddToKeychain(toSecCertificate(certificate), CertificateStanding::distrusted));
   serve(certificate);
-  EXPECT_EQ(fetchedFrom(), rejected);
+  EXPECT_EQ(fetchedFrom(), kRejected);
   EXPECT_THAT(judge->hosts, IsEmpty());
 }
 
@@ -134,7 +137,7 @@ TEST_F(ServerTrust, ThePerHostSettingHoldsForTheHostReallyConnectedTo) {
   serve(selfSignedCertificate());
   NSURLRequest::setAllowsAnyHTTPSCertificate(true, loopbackHost);
   EXPECT_EQ(fetchedFrom(), "text");
-  EXPECT_EQ(fetched(server->url("/elsewhere/307/a")), rejected);
+  EXPECT_EQ(fetched(server->url("/elsewhere/307/a")), kRejected);
 
   NSURLRequest::setAllowsAnyHTTPSCertificate(true, otherLoopbackHost);
   EXPECT_EQ(fetched(server->url("/elsewhere/307/a")), "text");
@@ -146,14 +149,14 @@ TEST_F(ServerTrust, AnAcceptedChainIsEvaluatedAgainAfterADay) {
   serve(certificate);
   ASSERT_EQ(fetchedFrom(), "text");
   ASSERT_TRUE(
-      SecCertificateAddToKeychain(toSecCertificate(authority.root()), CertificateStanding::Distrusted));
+      SecCertificateAddToKeychain(toSecCertificate(authority.root()), CertificateStanding::distrusted));
 
   clock.advance(23.9 * 3600);
   serve(certificate);
   EXPECT_EQ(fetchedFrom(), "text");
   clock.advance(0.1 * 3600);
   serve(certificate);
-  EXPECT_EQ(fetchedFrom(), rejected);
+  EXPECT_EQ(fetchedFrom(), kRejected);
 }
 
 TEST_F(ServerTrust, OlderSystemVersionsKeepARepeatedCertificate) {
@@ -181,7 +184,7 @@ TEST_F(ServerTrust, ExplicitFTPSSendsThePasswordOnlyOverTrustedTLSAlsoThroughAPr
   const ScopedVariable variable("ftp_proxy", proxy.url().c_str());
 
   judge->decide = [] { return false; };
-  EXPECT_EQ(fetched(ftp.url("/a")), rejected);
+  EXPECT_EQ(fetched(ftp.url("/a")), kRejected);
   EXPECT_THAT(ftp.commands(), Each(StartsWith("AUTH")));
 
   judge->decide = [] { return true; };
@@ -189,8 +192,15 @@ TEST_F(ServerTrust, ExplicitFTPSSendsThePasswordOnlyOverTrustedTLSAlsoThroughAPr
   EXPECT_THAT(proxy.requests(), AllOf(Not(IsEmpty()), Each(StartsWith("CONNECT"))));
 
   FTPServer plain;
-  EXPECT_EQ(fetched("ftps" + plain.url("/a").substr(3)), "ZVCURLErrorDomain 64");
+  EXPECT_EQ(fetched(withScheme("ftps", plain.url("/a"))), "ZVCURLErrorDomain 64");
   EXPECT_THAT(plain.commands(), Not(Contains(StartsWith("PASS"))));
+}
+
+TEST_F(ServerTrust, ImplicitFTPSSpeaksNothingInTheClear) {
+  FTPServer explicitOnly(authority.issue());
+  defaults().setBool(true, ZVCURLUseImplicitFTPSSL);
+  EXPECT_EQ(fetched(explicitOnly.url("/a")), "ZVCURLErrorDomain 35");
+  EXPECT_THAT(explicitOnly.commands(), Not(Contains(StartsWith("AUTH"))));
 }
 
 /// Lets the connection close afterwards, so that the next fetch is shown the key again.
@@ -212,7 +222,7 @@ TEST(ServerKeys, TheFirstKeyIsRememberedAndAChangedOneGetsNoPassword) {
   for (const char* type : {"ssh-rsa", "ssh-ed25519"}) {
     server.changeHostKey(type);
     for (const auto& address :
-         {server.sftpURL("/a"), server.scpURL("/a"), "SFTP" + server.sftpURL("/a").substr(4)}) {
+         {server.sftpURL("/a"), server.scpURL("/a"), withScheme("SFTP", server.sftpURL("/a"))}) {
       EXPECT_THAT(fetchedAfresh(address), StartsWith(ZVCURLErrorDomain)) << address;
     }
   }
@@ -234,7 +244,7 @@ TEST(ServerKeys, TheUsersKnownHostsDecideFirst) {
   EXPECT_EQ(fetchedAfresh(server.sftpURL("/a")), "text");
 
   server.changeHostKey("ecdsa-sha2-nistp256");
-  EXPECT_EQ(fetchedAfresh(server.sftpURL("/a")), rejected);
+  EXPECT_EQ(fetchedAfresh(server.sftpURL("/a")), kRejected);
 }
 
 }  // namespace

@@ -229,14 +229,14 @@ TEST(ZVDAVManager, CallsAtOnceGetARunnerEachAndABusyOneIsNeverClosed) {
 
 TEST(ZVDAVManager, ServesManyThreadsWhileIdleTimersFire) {
   const CertificateAuthority authority;
-  ASSERT_TRUE(SecCertificateAddToKeychain(toSecCertificate(authority.root()), CertificateStanding::Trusted));
+  ASSERT_TRUE(SecCertificateAddToKeychain(toSecCertificate(authority.root()), CertificateStanding::trusted));
   ApacheServer server({.certificate = authority.issue()});
   MovableClock clock;
-  constexpr int threadCount = 8;
+  constexpr int kThreadCount = 8;
   std::atomic<int> finished = 0;
 
   std::vector<std::jthread> threads;
-  for (int number = 0; number < threadCount; ++number) {
+  for (int number = 0; number < kThreadCount; ++number) {
     const auto folder = "/basic/" + std::to_string(number) + "/";
     server.write(folder + "a", folder);
     threads.emplace_back([&, folder] {
@@ -247,7 +247,7 @@ TEST(ZVDAVManager, ServesManyThreadsWhileIdleTimersFire) {
       ++finished;
     });
   }
-  while (finished < threadCount) {
+  while (finished < kThreadCount) {
     letTimePass(clock, 61);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));  // Leaves the cores to the transfers.
   }

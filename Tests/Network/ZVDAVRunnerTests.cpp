@@ -17,8 +17,7 @@ using namespace testing;
 using Operation = ZVDAVOperation;
 
 Ref<ZVDAVRunner> runnerFor(const std::string& address, Operation operation) {
-  return make<ZVDAVRunner>(NSURLRequest::requestWithURL(toURL(address)), serverUser, serverPassword,
-                           operation);
+  return make<ZVDAVRunner>(requestFor(address), serverUser, serverPassword, operation);
 }
 
 int resultOf(const Ref<ZVDAVRunner>& runner) {
@@ -32,7 +31,7 @@ int resultOf(const std::string& address, Operation operation) {
 }
 
 TEST(ZVDAVRunner, ServesTheBodyInChunksAndRewindsOnRequest) {
-  const auto runner = runnerFor("http://example.org/", Operation::Report);
+  const auto runner = runnerFor("http://example.org/", Operation::report);
   runner->setReadData(NSData::dataWithBytes("0123456789"));
   const auto next = [&] {
     char buffer[4];
@@ -48,7 +47,7 @@ TEST(ZVDAVRunner, ServesTheBodyInChunksAndRewindsOnRequest) {
 TEST(ZVDAVRunner, SendsTheBodyAgainAndKeepsOnlyTheLastHeadersAfterARedirectAndAChallenge) {
   ApacheServer server;
   server.write("/digest/a", "");
-  const auto runner = runnerFor(server.url("/redirect/307/digest/a"), Operation::FindProperties);
+  const auto runner = runnerFor(server.url("/redirect/307/digest/a"), Operation::findProperties);
   runner->setReadData(NSData::dataWithBytes(allPropertiesRequest));
   defaults().setObject(loopbackHost, ZVCURLWebMailDomain);  // So that the body is sent unasked.
 
@@ -62,11 +61,11 @@ TEST(ZVDAVRunner, ABodyThatIsNotKeptDoesNotReachStandardOutput) {
   ScriptedServer server({Reply::withStatus(200, "chatter")});
   internal::CaptureStdout();
   for (const auto operation :
-       {Operation::Options, Operation::MakeCollection, Operation::Delete, Operation{9}}) {
+       {Operation::serverOptions, Operation::makeCollection, Operation::deleteResource, Operation{9}}) {
     const auto runner = runnerFor(server.url(), operation);
     EXPECT_EQ(resultOf(runner), CURLE_OK);
     EXPECT_FALSE(runner->writeData());
-    EXPECT_EQ(runner->parsedHeaders() != nullptr, operation == Operation::Options);
+    EXPECT_EQ(runner->parsedHeaders() != nullptr, operation == Operation::serverOptions);
   }
   EXPECT_EQ(internal::GetCapturedStdout(), "");
 }
@@ -74,20 +73,30 @@ TEST(ZVDAVRunner, ABodyThatIsNotKeptDoesNotReachStandardOutput) {
 TEST(ZVDAVRunner, AnOperationThatTheSchemeLacksFailsAndSendsNothing) {
   ScriptedServer server({Reply::cutAfter("")});
   const CapturedLog log;
-  const std::pair<std::string, Operation> cases[] = {{"ftp", Operation::FindProperties},
-                                                     {"sftp", Operation::Options},
-                                                     {"webcal", Operation::Report},
-                                                     {"scp", Operation::Delete},
-                                                     {"ldap", Operation::MakeCollection}};
+  const std::pair<std::string, Operation> cases[] = {{"ftp", Operation::findProperties},
+                                                     {"sftp", Operation::serverOptions},
+                                                     {"webcal", Operation::report},
+                                                     {"scp", Operation::deleteResource},
+                                                     {"ldap", Operation::makeCollection}};
   for (const auto& [scheme, operation] : cases) {
-    EXPECT_EQ(resultOf(scheme + server.url("/a").substr(4), operation), CURLE_UNSUPPORTED_PROTOCOL) << scheme;
+    EXPECT_EQ(resultOf(withScheme(scheme, server.url("/a")), operation), CURLE_UNSUPPORTED_PROTOCOL)
+        << scheme;
   }
   EXPECT_THAT(log.entries(), ElementsAre("Warning: Protocol ftp does not support 5.",
                                          "Warning: Protocol sftp does not support options.",
                                          "Warning: Protocol webcal does not support 7."));
-  EXPECT_THAT(raisedBy([&] { resultOf(server.url(), Operation::Reserved); }), HasSubstr("as a MKCOL"));
-  EXPECT_THAT(raisedBy([&] { resultOf(server.url(), Operation::Report); }), HasSubstr("Must set _readData"));
+  EXPECT_THAT(raisedBy([&] { resultOf(server.url(), Operation::reserved); }), HasSubstr("as a MKCOL"));
+  EXPECT_THAT(raisedBy([&] { resultOf(server.url(), Operation::report); }), HasSubstr("Must set _readData"));
   EXPECT_EQ(server.connectionCount(), 0);
+}
+
+TEST(ZVDAVRunner, AnHTTPOperationIsNotRedirectedToFTP) {
+  FTPServer ftp;
+  ftp.write("/a", "text");
+  ScriptedServer web({Reply::withStatus(307, "", {"Location: " + withLogin(ftp.url("/a"))})});
+  EXPECT_EQ(resultOf(web.url(), Operation::deleteResource), CURLE_UNSUPPORTED_PROTOCOL);
+  EXPECT_EQ(outcomeOfPropfind(web.url()), "ZVCURLErrorDomain 1");
+  EXPECT_THAT(ftp.commands(), IsEmpty());
 }
 
 TEST(ZVDAVRunner, ADeleteMayTakeLongerThanItsRequestAllows) {
@@ -96,7 +105,7 @@ TEST(ZVDAVRunner, ADeleteMayTakeLongerThanItsRequestAllows) {
     return Reply::withStatus(204);
   });
   const auto request = NSURLRequest::requestWithURL(toURL(slow.url("/a")), 1);
-  EXPECT_EQ(resultOf(make<ZVDAVRunner>(request, nullptr, nullptr, Operation::Delete)), CURLE_OK);
+  EXPECT_EQ(resultOf(make<ZVDAVRunner>(request, nullptr, nullptr, Operation::deleteResource)), CURLE_OK);
 }
 
 TEST(ZVDAVRunner, RepeatsA405OnlyForTheCalendarProviderAndOnlyAFewTimes) {
@@ -146,7 +155,7 @@ void expectCommandsToWork(const FileServer& server, const std::string& root) {
 
   server.write("/victim", "text");
   for (const char* path : {"x%0D%0ADELE%20victim", "x%0ADELE%20victim", "victim%00x"}) {
-    EXPECT_EQ(resultOf(root + path, Operation::Delete), CURLE_URL_MALFORMAT);
+    EXPECT_EQ(resultOf(root + path, Operation::deleteResource), CURLE_URL_MALFORMAT);
   }
   EXPECT_TRUE(server.has("/victim"));
 }
@@ -167,7 +176,7 @@ TEST(ZVDAVRunner, FTPCommandsPassThroughAnHTTPProxy) {
   FTPServer server;
   HTTPProxy proxy;
   const ScopedVariable variable("ftp_proxy", proxy.url().c_str());
-  EXPECT_EQ(resultOf(server.url("/new"), Operation::MakeCollection), CURLE_OK);
+  EXPECT_EQ(resultOf(server.url("/new"), Operation::makeCollection), CURLE_OK);
   EXPECT_TRUE(server.has("/new"));
   EXPECT_THAT(proxy.requests(), ElementsAre(StartsWith("CONNECT")));
 }

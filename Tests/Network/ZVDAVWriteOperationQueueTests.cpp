@@ -132,24 +132,24 @@ TEST_F(WriteQueue, KeepsTheDelegateAliveUntilItHasBeenTold) {
 }
 
 TEST_F(WriteQueue, KeepsTheOrderOfEachOfManyThreads) {
-  constexpr int threadCount = 8;
-  constexpr int operationCount = 200;
+  constexpr int kThreadCount = 8;
+  constexpr int kOperationCount = 200;
   // A URL without a path has no parent, and still gets a queue.
   const auto url = toURL("http://host.invalid");
-  std::vector<int> done(threadCount);
+  std::vector<int> done(kThreadCount);
   int inOrder = 0;
   {
     std::vector<std::jthread> threads;
     for (int& doneByThread : done) {
       threads.emplace_back([&] {
-        for (int i = 0; i < operationCount; ++i) {
+        for (int i = 0; i < kOperationCount; ++i) {
           _queue.addOperation(make<NSInvocationOperation>([&, i] { inOrder += doneByThread++ == i; }), url);
         }
       });
     }
   }
   test::finishWrites(url);
-  EXPECT_EQ(inOrder, threadCount * operationCount);
+  EXPECT_EQ(inOrder, kThreadCount * kOperationCount);
 }
 
 TEST_F(WriteQueue, RefusesNil) {

@@ -246,8 +246,9 @@ TEST(ZVHostReachabilityMonitor, ObserversComeAndGoOnAnyThread) {
       listener->afterCall = [isRemoved](const auto&) { EXPECT_FALSE(*isRemoved); };
       const char* name = round % 3 ? "dual" : "unknown";
       monitor().addObserver(listener, name);
-      while (round % 2 && !monitor().observerIsObservingHostWithName(listener, name))
+      while (round % 2 && !monitor().observerIsObservingHostWithName(listener, name)) {
         std::this_thread::yield();
+      }
       monitor().removeObserver(listener, nullptr);
       *isRemoved = true;
     }

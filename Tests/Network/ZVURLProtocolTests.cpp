@@ -9,6 +9,7 @@
 #include "Tests/Support/Servers/ScriptedServer.h"
 #include "Tests/Support/Servers/TFTPServer.h"
 #include "Tests/Support/Testing.h"
+#include "Tests/Support/Transfers.h"
 #include "ZVFoundation/Source/Network/ZVURLProtocol.h"
 
 namespace zv {
@@ -16,14 +17,11 @@ namespace {
 
 using test::RecordedLoad;
 using test::Reply;
+using test::requestFor;
 using test::withLogin;
 
-std::string webcal(const std::string& httpURL) { return "webcal" + httpURL.substr(4); }
+std::string webcal(const std::string& httpURL) { return test::withScheme("webcal", httpURL); }
 std::string failure(CURLcode code) { return "ZVCURLErrorDomain " + std::to_string(code); }
-
-Ref<NSMutableURLRequest> requestFor(const std::string& url) {
-  return NSMutableURLRequest::requestWithURL(NSURL::URLWithString(url));
-}
 
 std::ptrdiff_t threadCount() {
   return std::distance(std::filesystem::directory_iterator("/proc/self/task"), {});

@@ -14,6 +14,7 @@ namespace zv {
 namespace {
 
 using test::Reply;
+using test::requestFor;
 using test::toURL;
 
 /// Many of libcurl's blocks, no two alike.
@@ -23,8 +24,6 @@ std::string noise(std::size_t size = 300'001) {
   for (char& byte : bytes) byte = static_cast<char>(random());
   return bytes;
 }
-
-Ref<NSURLRequest> requestFor(const std::string& url) { return NSURLRequest::requestWithURL(toURL(url)); }
 
 /// An upload, started with the servers' account, and what its delegate has heard.
 struct Watched {
@@ -107,7 +106,7 @@ TEST(Upload, SendsTheWholeBodyAgainAfterARedirectAndCountsItOnce) {
     if (request.target == "/old") return Reply::withStatus(307, "", {"Location: /new", "ETag: \"old\""});
     return Reply::withStatus(201, "", {"ETag: \"new\""});
   });
-  const auto request = requestFor(server.url("/old"))->mutableCopy();
+  const auto request = requestFor(server.url("/old"));
   request->setValue("*", "If-None-Match");
   request->setValue("keep-alive", "Connection");
 

@@ -17,6 +17,10 @@ inline NSUserDefaults& defaults() { return NSUserDefaults::standardUserDefaults(
 
 inline Ref<NSURL> toURL(const std::string& address) { return NSURL::URLWithString(address); }
 
+inline Ref<NSMutableURLRequest> requestFor(const std::string& address) {
+  return NSMutableURLRequest::requestWithURL(toURL(address));
+}
+
 inline Ref<SecCertificate> toSecCertificate(const Certificate& certificate) {
   return SecCertificate::certificateWithData(NSData::dataWithBytes(certificate.der));
 }

@@ -1,7 +1,7 @@
 #include <netinet/in.h>
 
 #include "Tests/Support/Testing.h"
-#include "ZVFoundation/Platform/Machine/Routes.h"
+#include "ZVFoundation/Platform/Machine/Private/Routes.h"
 
 namespace zv {
 namespace {

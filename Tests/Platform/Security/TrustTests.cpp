@@ -4,7 +4,7 @@
 #include "Tests/Support/Testing.h"
 #include "Tests/Support/Transfers.h"
 #include "ZVFoundation/Platform/Files/UserFolders.h"
-#include "ZVFoundation/Platform/Security/KnownHost.h"
+#include "ZVFoundation/Platform/Security/Private/KnownHost.h"
 #include "ZVFoundation/Platform/Security/SecTrust.h"
 
 namespace zv {
@@ -24,19 +24,19 @@ void file(const Certificate& certificate, CertificateStanding standing) {
 TEST(SecTrust, OnlyATrustedCertificateIsAnAuthorityAndDistrustOutweighsIt) {
   const CertificateAuthority authority;
   const auto server = authority.issue();
-  file(authority.root(), Stored);
-  file(server, Stored);
+  file(authority.root(), stored);
+  file(server, stored);
   EXPECT_EQ(verdictOn(server), kSecTrustResultRecoverableTrustFailure);
-  file(authority.root(), Trusted);
+  file(authority.root(), trusted);
   EXPECT_EQ(verdictOn(server), kSecTrustResultProceed);
-  file(authority.root(), Distrusted);
+  file(authority.root(), distrusted);
   EXPECT_EQ(verdictOn(server), kSecTrustResultDeny);
 
   const CertificateAuthority unknown;
   const auto pinned = unknown.issue();
-  file(pinned, Trusted);
+  file(pinned, trusted);
   EXPECT_EQ(verdictOn(pinned), kSecTrustResultProceed);
-  file(unknown.root(), Distrusted);
+  file(unknown.root(), distrusted);
   EXPECT_EQ(verdictOn(unknown.issue()), kSecTrustResultDeny);
 }
 

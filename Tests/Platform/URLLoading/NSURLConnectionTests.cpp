@@ -29,7 +29,7 @@ TEST(NSURLConnection, LoadsItsOwnSchemes) {
   https.write("/a", content);
   ftp.write("/a b", content);
 
-  for (const auto& url : {withLogin(http.url("/digest/a")), "HTTPS" + https.url("/a").substr(5),
+  for (const auto& url : {withLogin(http.url("/digest/a")), test::withScheme("HTTPS", https.url("/a")),
                           withLogin(ftp.url("/a%20b")), "file://" + ftp.localPath("/a%20b")}) {
     SCOPED_TRACE(url);
     const auto load = RecordedLoad::of(url);
@@ -79,6 +79,12 @@ TEST(NSURLConnection, GoesThroughTheUsersProxy) {
   EXPECT_EQ(proxy.requests(), std::vector{"GET " + server.url() + " HTTP/1.1"});
 }
 
+TEST(NSURLConnection, DoesNotTakeAProxysErrorPageForAnFTPFile) {
+  const test::ScriptedServer proxy({Reply::withStatus(404, "No such file")});
+  const test::ScopedVariable variable("ftp_proxy", proxy.url().c_str());
+  EXPECT_EQ(RecordedLoad::of("ftp://127.0.0.1/a")->calls, "failure");
+}
+
 TEST(NSURLConnection, ReportsFailures) {
   const test::ScratchFolder folder;
   const test::ReservedPort closed;
@@ -112,7 +118,7 @@ TEST(NSURLConnection, TimesOutWhenTheServerFallsSilent) {
 /// Serves "endless:" without end, and raises for "endless:raise".
 class EndlessProtocol : public NSURLProtocol {
  public:
-  static constexpr size_t chunkSize = 1 << 16;
+  static constexpr size_t kChunkSize = 1 << 16;
   static inline std::atomic<size_t> bytesSent;
   static inline std::atomic<int> liveCount;
 
@@ -128,9 +134,9 @@ class EndlessProtocol : public NSURLProtocol {
 
   void startLoading() override {
     NSAssert(request()->URL()->path() != "raise", "Out of order");
-    const auto chunk = NSData::dataWithBytes(std::string(chunkSize, 'x'));
+    const auto chunk = NSData::dataWithBytes(std::string(kChunkSize, 'x'));
     while (!_isStopped) {
-      bytesSent += chunkSize;
+      bytesSent += kChunkSize;
       client()->URLProtocolDidLoadData(this, chunk);
     }
     client()->URLProtocolDidFinishLoading(this);
@@ -152,18 +158,18 @@ class EndlessLoad : public testing::Test {
 };
 
 TEST_F(EndlessLoad, WaitsForItsDelegateAndEndsSilentlyWhenCancelled) {
-  constexpr size_t wanted = 500 * EndlessProtocol::chunkSize;
+  constexpr size_t kWanted = 500 * EndlessProtocol::kChunkSize;
   EndlessProtocol::bytesSent = 0;
   auto load = RecordedLoad::start("endless:");
   size_t largestLead = 0;
   load->afterData = [&] {
     largestLead = std::max(largestLead, EndlessProtocol::bytesSent - load->body.size());
-    if (load->body.size() == wanted) load->connection->cancel();
+    if (load->body.size() == kWanted) load->connection->cancel();
   };
   ASSERT_TRUE(test::runUntil([] { return EndlessProtocol::liveCount == 0; }));
   test::runPendingCalls();
   EXPECT_EQ(load->calls, "data");
-  EXPECT_EQ(load->body.size(), wanted);
+  EXPECT_EQ(load->body.size(), kWanted);
   EXPECT_LT(largestLead, size_t{10} << 20);
 
   const Weak<RecordedLoad> delegate = std::exchange(load, nullptr);

@@ -5,8 +5,8 @@
 namespace zv {
 namespace {
 
-constexpr auto forSession = NSURLCredentialPersistenceForSession;
-constexpr auto permanent = NSURLCredentialPersistencePermanent;
+constexpr auto kForSession = NSURLCredentialPersistenceForSession;
+constexpr auto kPermanent = NSURLCredentialPersistencePermanent;
 
 Ref<NSURLProtectionSpace> space() {
   return make<NSURLProtectionSpace>("dav.example", 443, "https", "Calendars");
@@ -28,24 +28,24 @@ TEST(NSURLCredentialStorage, KeepsACredentialAsLongAsItsPersistenceSays) {
   storage.setCredential(ann("once", NSURLCredentialPersistenceNone), space());
   EXPECT_EQ(storage.credentialsForProtectionSpace(space()), nullptr);
 
-  storage.setCredential(ann("old", permanent), space());
-  storage.setCredential(ann("today", forSession), space());
-  EXPECT_EQUAL_OBJECTS(storage.credentialsForProtectionSpace(space()), only(ann("today", forSession)));
-  EXPECT_EQUAL_OBJECTS(nextLaunch.credentialsForProtectionSpace(space()), only(ann("old", permanent)));
+  storage.setCredential(ann("old", kPermanent), space());
+  storage.setCredential(ann("today", kForSession), space());
+  EXPECT_EQUAL_OBJECTS(storage.credentialsForProtectionSpace(space()), only(ann("today", kForSession)));
+  EXPECT_EQUAL_OBJECTS(nextLaunch.credentialsForProtectionSpace(space()), only(ann("old", kPermanent)));
 
-  storage.setCredential(ann("nëw", permanent), space());
-  EXPECT_EQUAL_OBJECTS(storage.credentialsForProtectionSpace(space()), only(ann("nëw", permanent)));
+  storage.setCredential(ann("nëw", kPermanent), space());
+  EXPECT_EQUAL_OBJECTS(storage.credentialsForProtectionSpace(space()), only(ann("nëw", kPermanent)));
   EXPECT_EQ(keyring.itemCount(), 1U);
 
-  storage.setCredential(NSURLCredential::credentialWithUser("bob", "his", permanent), space());
+  storage.setCredential(NSURLCredential::credentialWithUser("bob", "his", kPermanent), space());
   EXPECT_EQ(nextLaunch.credentialsForProtectionSpace(space())->count(), 2U);
 }
 
 TEST(NSURLCredentialStorage, GivesACredentialToNoOtherSpace) {
   test::PrivateKeyring keyring;
   NSURLCredentialStorage storage;
-  storage.setCredential(ann("secret", permanent), space());
-  storage.setCredential(ann("secret", forSession), space());
+  storage.setCredential(ann("secret", kPermanent), space());
+  storage.setCredential(ann("secret", kForSession), space());
 
   const Ref<NSURLProtectionSpace> others[] = {
       make<NSURLProtectionSpace>("other.example", 443, "https", "Calendars"),
@@ -61,10 +61,10 @@ TEST(NSURLCredentialStorage, GivesACredentialToNoOtherSpace) {
 TEST(NSURLCredentialStorage, KeepsAPermanentCredentialForTheSessionWhereNoServiceRuns) {
   const test::CapturedLog log;
   NSURLCredentialStorage storage;
-  storage.setCredential(ann("secret", permanent), space());
+  storage.setCredential(ann("secret", kPermanent), space());
 
   const auto credentials = storage.credentialsForProtectionSpace(space());
-  EXPECT_EQUAL_OBJECTS(credentials, only(ann("secret", forSession)));
+  EXPECT_EQUAL_OBJECTS(credentials, only(ann("secret", kForSession)));
   EXPECT_EQ(NSURLCredentialStorage().credentialsForProtectionSpace(space()), nullptr);
 
   NSLog("%@", credentials);

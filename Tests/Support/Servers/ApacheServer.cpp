@@ -17,7 +17,7 @@ namespace {
 using namespace std::chrono_literals;
 using GLibString = CHandle<char, g_free>;
 
-constexpr auto longestAnswer = 10s;
+constexpr auto kLongestAnswer = 10s;
 
 struct Answer {
   int status = 0;
@@ -105,7 +105,7 @@ void ApacheServer::swapCertificate(const Certificate& certificate) {
 }
 
 std::vector<ApacheServer::LoggedRequest> ApacheServer::requests() const {
-  const auto deadline = std::chrono::steady_clock::now() + longestAnswer;
+  const auto deadline = std::chrono::steady_clock::now() + kLongestAnswer;
   for (;;) {
     std::vector<LoggedRequest> requests = requestsSoFar();
     if (isStopped() || std::ranges::all_of(requests, &LoggedRequest::status)) return requests;

@@ -18,8 +18,8 @@ using X509Handle = CHandle<X509, X509_free>;
 using Buffer = CHandle<BIO, BIO_free>;
 using Extensions = std::vector<std::pair<int, std::string>>;
 
-constexpr int daysSinceIssue = 10;
-constexpr int authorityDaysLeft = 365;
+constexpr int kDaysSinceIssue = 10;
+constexpr int kAuthorityDaysLeft = 365;
 
 void check(bool succeeded) {
   if (!succeeded) throw std::runtime_error("A test certificate could not be made");
@@ -48,7 +48,7 @@ X509Handle newUnsignedCertificate(const std::string& role, int daysLeft, EVP_PKE
   X509Handle certificate(X509_new());
   X509_set_version(certificate.get(), X509_VERSION_3);
   ASN1_INTEGER_set(X509_get_serialNumber(certificate.get()), serialNumber);
-  X509_time_adj_ex(X509_getm_notBefore(certificate.get()), -daysSinceIssue, 0, nullptr);
+  X509_time_adj_ex(X509_getm_notBefore(certificate.get()), -kDaysSinceIssue, 0, nullptr);
   X509_time_adj_ex(X509_getm_notAfter(certificate.get()), daysLeft, 0, nullptr);
   X509_NAME_add_entry_by_NID(X509_get_subject_name(certificate.get()), NID_commonName, MBSTRING_ASC,
                              reinterpret_cast<const unsigned char*>(name.c_str()), -1, -1, 0);
@@ -89,7 +89,7 @@ Certificate newCertificate(const std::string& role, int daysLeft, const Extensio
 }
 
 Certificate newAuthority(const Certificate* issuer) {
-  return newCertificate("authority", authorityDaysLeft,
+  return newCertificate("authority", kAuthorityDaysLeft,
                         {{NID_basic_constraints, "critical,CA:TRUE"},
                          {NID_key_usage, "critical,keyCertSign"},
                          {NID_subject_key_identifier, "hash"}},

@@ -5,7 +5,7 @@
 namespace zv::test {
 namespace {
 
-constexpr const char* entry =
+constexpr const char* kEntry =
     "dn: o=Example\n"
     "objectClass: organization\n"
     "structuralObjectClass: organization\n"
@@ -25,7 +25,7 @@ std::string libraryFolder(const std::string& root) {
 }  // namespace
 
 LDAPServer::LDAPServer() {
-  _folder.write("entries/o=example.ldif", entry);
+  _folder.write("entries/o=example.ldif", kEntry);
   const std::string configuration = _folder.write(
       "slapd.conf", "include \"" + unpacked("etc/ldap/schema/core.schema") +
                         "\"\ndatabase ldif\nsuffix o=Example\ndirectory \"" + _folder / "entries" + "\"\n");

@@ -17,7 +17,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr auto longestStart = 60s;
+constexpr auto kLongestStart = 60s;
 
 void check(int result, const char* call) {
   if (result < 0) throw std::system_error(errno, std::generic_category(), call);
@@ -77,7 +77,7 @@ void Server::restart() {
   stop();
   _process.emplace(_command, ChildProcess::Options{.outputPath = _folder.write("output.log"),
                                                    .errorPath = _folder.write("errors.log")});
-  const auto deadline = std::chrono::steady_clock::now() + longestStart;
+  const auto deadline = std::chrono::steady_clock::now() + kLongestStart;
   while (!_port.acceptsConnections()) {
     if (!_process->isRunning() || std::chrono::steady_clock::now() > deadline) {
       throw std::runtime_error(_command.front() + " did not start to listen:\n" + output());

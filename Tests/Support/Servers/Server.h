@@ -15,9 +15,14 @@ namespace zv::test {
 inline constexpr const char* serverUser = "reader";
 inline constexpr const char* serverPassword = "open-sesame";
 
-/// `url` with the account written into it.
-inline std::string withLogin(std::string url) {
-  return url.insert(url.find("//") + 2, std::string(serverUser) + ":" + serverPassword + "@");
+/// `url` with "user" or "user:password" written into it; by default, the account.
+inline std::string withLogin(std::string url,
+                             const std::string& login = std::string(serverUser) + ':' + serverPassword) {
+  return url.insert(url.find("//") + 2, login + '@');
+}
+
+inline std::string withScheme(const std::string& scheme, const std::string& url) {
+  return scheme + url.substr(url.find(':'));
 }
 
 /// Where every server listens, and a second host for those that need one.

@@ -80,7 +80,10 @@ xmlNode* asNode(void* node) { return static_cast<xmlNode*>(node); }
 
 }  // namespace
 
-NSXMLDocument::~NSXMLDocument() { xmlFreeDoc(static_cast<xmlDoc*>(_tree)); }
+NSXMLDocument::~NSXMLDocument() {
+  const XMLLibraryUse use;
+  xmlFreeDoc(static_cast<xmlDoc*>(_tree));
+}
 
 Ref<NSXMLDocument> NSXMLDocument::initWithData(const Ref<NSData>& data, Ref<NSError>* error) {
   if (!data || data->length() == 0)
@@ -88,7 +91,7 @@ Ref<NSXMLDocument> NSXMLDocument::initWithData(const Ref<NSData>& data, Ref<NSEr
   if (data->length() > INT_MAX)
     return failWith(error, parseError(XML_ERR_NO_MEMORY, "The document is too large."));
 
-  prepareXMLLibrary();
+  const XMLLibraryUse use;
   const QuietErrors quiet;
   const CHandle<xmlParserCtxt, xmlFreeParserCtxt> parser(xmlNewParserCtxt());
   if (!parser) throw std::bad_alloc();
@@ -155,6 +158,7 @@ bool NSXMLElement::isEqual(const Ref<NSObject>& other) const {
 NSUInteger NSXMLElement::hash() const { return std::hash<void*>{}(_node); }
 
 Ref<NSString> NSXMLElement::description() const {
+  const XMLLibraryUse use;
   const CHandle<xmlBuffer, xmlBufferFree> buffer(xmlBufferCreate());
   xmlNodeDump(buffer.get(), asNode(_node)->doc, asNode(_node), 0, 0);
   return asChars(xmlBufferContent(buffer.get()));

@@ -52,10 +52,10 @@ Ref<NSString> SecCertificate::description() const {
 }
 
 Ref<NSString> userCertificatesDirectory(CertificateStanding standing) {
-  constexpr std::array folders{"Stored", "Trusted", "Distrusted"};
+  constexpr std::array kFolders{"Stored", "Trusted", "Distrusted"};
   return userDataDirectory()
       ->stringByAppendingPathComponent("ZVFoundation/Certificates")
-      ->stringByAppendingPathComponent(folders.at(static_cast<std::size_t>(standing)));
+      ->stringByAppendingPathComponent(kFolders.at(static_cast<std::size_t>(standing)));
 }
 
 bool SecCertificateAddToKeychain(const Ref<SecCertificate>& certificate, CertificateStanding standing) {

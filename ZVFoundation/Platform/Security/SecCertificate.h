@@ -29,9 +29,9 @@ class ZV_EXPORT SecCertificate : public NSObject {
 
 /// What the user thinks of a certificate.
 enum class CertificateStanding {
-  Stored,      ///< Only kept; it vouches for nothing, itself included.
-  Trusted,     ///< An authority, beside the system's.
-  Distrusted,  ///< Spoils every chain that it is in.
+  stored,      ///< Only kept; it vouches for nothing, itself included.
+  trusted,     ///< An authority, beside the system's.
+  distrusted,  ///< Spoils every chain that it is in.
 };
 
 /// The folder of the user's certificates of one standing, as PEM files of any name:
@@ -40,6 +40,6 @@ ZV_EXPORT Ref<NSString> userCertificatesDirectory(CertificateStanding standing);
 
 /// Files the certificate among the user's. False when it cannot be written.
 ZV_EXPORT bool SecCertificateAddToKeychain(const Ref<SecCertificate>& certificate,
-                                           CertificateStanding standing = CertificateStanding::Stored);
+                                           CertificateStanding standing = CertificateStanding::stored);
 
 }  // namespace zv

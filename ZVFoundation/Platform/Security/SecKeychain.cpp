@@ -6,7 +6,7 @@
 namespace zv {
 namespace {
 
-constexpr const char* accountAttribute = "account";
+constexpr const char* kAccountAttribute = "account";
 
 std::string textOfCode(OSType code) {
   return {static_cast<char>(code >> 24), static_cast<char>(code >> 16), static_cast<char>(code >> 8),
@@ -15,20 +15,20 @@ std::string textOfCode(OSType code) {
 
 secrets::Attributes internetPasswordsOf(const Ref<NSString>& server, SecProtocolType protocol,
                                         NSInteger port) {
-  return {{secrets::schemaAttribute, "ZVFoundation.InternetPassword"},
+  return {{secrets::kSchemaAttribute, "ZVFoundation.InternetPassword"},
           {"server", server->UTF8String()},
           {"protocol", textOfCode(protocol)},
           {"port", std::to_string(port)}};
 }
 
 secrets::Attributes genericPasswordsOf(const Ref<NSString>& service) {
-  return {{secrets::schemaAttribute, "ZVFoundation.GenericPassword"}, {"service", service->UTF8String()}};
+  return {{secrets::kSchemaAttribute, "ZVFoundation.GenericPassword"}, {"service", service->UTF8String()}};
 }
 
 OSStatus addPassword(secrets::Attributes attributes, const Ref<NSString>& place, const Ref<NSString>& account,
                      const Ref<NSData>& password) {
   if (!account || !password) return errSecParam;
-  attributes[accountAttribute] = account->UTF8String();
+  attributes[kAccountAttribute] = account->UTF8String();
   const auto label = NSString::stringWithFormat("%@ (%@)", place, account);
   return secrets::store(attributes, label->UTF8String(), password->view());
 }
@@ -63,7 +63,7 @@ OSStatus SecKeychainFindGenericPassword(const Ref<NSString>& service, const Ref<
                                         Ref<SecKeychainItem>* item) {
   if (!service) return errSecParam;
   auto query = genericPasswordsOf(service);
-  if (account) query[accountAttribute] = account->UTF8String();
+  if (account) query[kAccountAttribute] = account->UTF8String();
 
   secrets::Item found;
   const OSStatus status = findNewest(query, secrets::Load::attributesOnly, &found);
@@ -96,7 +96,7 @@ OSStatus SecKeychainItemCopyAttributesAndData(const Ref<SecKeychainItem>& item, 
   secrets::Item found;
   const OSStatus status = findNewest(item->attributes(), secrets::Load::withSecrets, &found);
   if (status != errSecSuccess) return status;
-  setIfWanted(account, NSData::dataWithBytes(found.attributes[accountAttribute]));
+  setIfWanted(account, NSData::dataWithBytes(found.attributes[kAccountAttribute]));
   setIfWanted(data, found.secret);
   return errSecSuccess;
 }

@@ -14,7 +14,7 @@ namespace {
 using Certificates = std::vector<X509Handle>;
 
 /// Keys and signatures must give 112 bits of security: no SHA-1, no RSA below 2048 bits.
-constexpr int securityLevel = 2;
+constexpr int kSecurityLevel = 2;
 
 struct Verdict {
   SecTrustResultType result;
@@ -61,8 +61,8 @@ int noteWorstError(int isValid, X509_STORE_CTX* context) {
 void freeStack(STACK_OF(X509) * stack) { sk_X509_free(stack); }
 
 Verdict verify(const Certificates& presented) {
-  const auto trusted = userCertificates(CertificateStanding::Trusted);
-  const auto distrusted = userCertificates(CertificateStanding::Distrusted);
+  const auto trusted = userCertificates(CertificateStanding::trusted);
+  const auto distrusted = userCertificates(CertificateStanding::distrusted);
 
   const CHandle<X509_STORE, X509_STORE_free> roots(X509_STORE_new());
   const CHandle<STACK_OF(X509), freeStack> links(sk_X509_new_null());
@@ -85,7 +85,7 @@ Verdict verify(const Certificates& presented) {
   X509_STORE_CTX_set_time(context.get(), 0, static_cast<time_t>(Clock::current()->now()));
   // The user may trust a certificate that is no root, such as the server's own.
   X509_STORE_CTX_set_flags(context.get(), X509_V_FLAG_PARTIAL_CHAIN);
-  X509_VERIFY_PARAM_set_auth_level(X509_STORE_CTX_get0_param(context.get()), securityLevel);
+  X509_VERIFY_PARAM_set_auth_level(X509_STORE_CTX_get0_param(context.get()), kSecurityLevel);
   if (X509_verify_cert(context.get()) <= 0 && error == X509_V_OK) error = X509_V_ERR_UNSPECIFIED;
 
   const auto* chain = X509_STORE_CTX_get0_chain(context.get());

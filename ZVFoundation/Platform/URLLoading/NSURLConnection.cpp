@@ -10,6 +10,7 @@
 #include "ZVFoundation/Platform/Scheduling/NSThread.h"
 #include "ZVFoundation/Platform/URLLoading/Private/FileURLProtocol.h"
 #include "ZVFoundation/Platform/URLLoading/Private/NetworkURLProtocol.h"
+#include "ZVFoundation/Platform/URLLoading/Private/URLErrors.h"
 
 namespace zv {
 namespace {
@@ -52,14 +53,16 @@ Ref<NSURLProtocol> protocolForRequest(const Ref<NSURLRequest>& request,
                                       const Ref<NSURLProtocolClient>& client) {
   if (!request->URL()) return nullptr;
   if (request->URL()->isFileURL()) return make<FileURLProtocol>(request, nullptr, client);
-  if (NetworkURLProtocol::canInitWithRequest(request))
+  if (NetworkURLProtocol::canInitWithRequest(request)) {
     return make<NetworkURLProtocol>(request, nullptr, client);
+  }
   return NSURLProtocol::protocolForRequest(request, client);
 }
 
 Ref<NSError> errorForUnservedURL(const Ref<NSURL>& url) {
-  return url ? errorLoadingURL(url, NSURLErrorUnsupportedURL, "The kind of URL is not supported.")
-             : errorLoadingURL(url, NSURLErrorBadURL, "The request has no URL.");
+  return url ? errorForURL(url, NSURLErrorDomain, NSURLErrorUnsupportedURL,
+                           "The kind of URL is not supported.")
+             : errorForURL(url, NSURLErrorDomain, NSURLErrorBadURL, "The request has no URL.");
 }
 
 }  // namespace
@@ -134,7 +137,8 @@ class NSURLConnection::Loading : public NSObject, public NSURLProtocolClient {
   }
 
   void failWithException(const Ref<NSURLProtocol>& protocol, const std::exception& exception) {
-    const auto error = errorLoadingURL(protocol->request()->URL(), NSURLErrorUnknown, exception.what());
+    const auto error =
+        errorForURL(protocol->request()->URL(), NSURLErrorDomain, NSURLErrorUnknown, exception.what());
     URLProtocolDidFailWithError(protocol, error);
   }
 

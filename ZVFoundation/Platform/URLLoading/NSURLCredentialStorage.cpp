@@ -7,12 +7,12 @@
 namespace zv {
 namespace {
 
-constexpr const char* userAttribute = "user";
+constexpr const char* kUserAttribute = "user";
 
 /// Every attribute is always there: one that is left out of a search matches any value.
 secrets::Attributes attributesOf(const NSURLProtectionSpace& space) {
   const auto text = [](const Ref<NSString>& value) { return value ? value->UTF8String() : std::string(); };
-  return {{secrets::schemaAttribute, "ZVFoundation.URLCredential"},
+  return {{secrets::kSchemaAttribute, "ZVFoundation.URLCredential"},
           {"host", text(space.host())},
           {"port", std::to_string(space.port())},
           {"scheme", text(space.protocol())},
@@ -27,7 +27,7 @@ Ref<NSMutableDictionary> permanentCredentials(const NSURLProtectionSpace& space)
     return credentials;
   }
   for (auto& [attributes, secret] : items) {
-    const Ref<NSString> user = attributes[userAttribute];
+    const Ref<NSString> user = attributes[kUserAttribute];
     const auto password = secret ? NSString::stringWithBytes(secret->view(), NSUTF8StringEncoding) : nullptr;
     credentials->setObject(make<NSURLCredential>(user, password, NSURLCredentialPersistencePermanent), user);
   }
@@ -37,7 +37,7 @@ Ref<NSMutableDictionary> permanentCredentials(const NSURLProtectionSpace& space)
 bool storePermanently(const NSURLCredential& credential, const Ref<NSURLProtectionSpace>& space) {
   if (!credential.password()) return false;
   auto attributes = attributesOf(*space);
-  attributes[userAttribute] = credential.user()->UTF8String();
+  attributes[kUserAttribute] = credential.user()->UTF8String();
   const auto label = NSString::stringWithFormat("%@ (%@)", space, credential.user());
   return secrets::store(attributes, label->UTF8String(), credential.password()->UTF8String()) ==
          errSecSuccess;

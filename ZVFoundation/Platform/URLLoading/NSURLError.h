@@ -1,7 +1,6 @@
 #pragma once
 
 #include "ZVFoundation/Platform/Objects/NSError.h"
-#include "ZVFoundation/Platform/Values/NSURL.h"
 
 namespace zv {
 
@@ -23,9 +22,5 @@ enum NSURLErrorCode : NSInteger {
   NSURLErrorNoPermissionsToReadFile = -1102,
   NSURLErrorServerCertificateUntrusted = -1202,
 };
-
-/// An error of `NSURLErrorDomain`, with `url`, unless that is nil, under `NSURLErrorKey`.
-ZV_EXPORT Ref<NSError> errorLoadingURL(const Ref<NSURL>& url, NSURLErrorCode code,
-                                       const Ref<NSString>& description);
 
 }  // namespace zv

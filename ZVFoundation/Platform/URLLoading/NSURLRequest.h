@@ -16,13 +16,13 @@ class ZV_EXPORT NSURLRequest : public NSObject {
     Ref<NSString> value;
   };
 
-  static constexpr NSTimeInterval defaultTimeoutInterval = 60;
+  static constexpr NSTimeInterval kDefaultTimeoutInterval = 60;
 
-  explicit NSURLRequest(Ref<NSURL> url, NSTimeInterval timeoutInterval = defaultTimeoutInterval)
+  explicit NSURLRequest(Ref<NSURL> url, NSTimeInterval timeoutInterval = kDefaultTimeoutInterval)
       : _url(std::move(url)), _timeoutInterval(timeoutInterval) {}
 
   static Ref<NSURLRequest> requestWithURL(const Ref<NSURL>& url,
-                                          NSTimeInterval timeoutInterval = defaultTimeoutInterval) {
+                                          NSTimeInterval timeoutInterval = kDefaultTimeoutInterval) {
     return make<NSURLRequest>(url, timeoutInterval);
   }
 
@@ -64,7 +64,7 @@ class ZV_EXPORT NSMutableURLRequest : public NSURLRequest {
   using NSURLRequest::NSURLRequest;
 
   static Ref<NSMutableURLRequest> requestWithURL(const Ref<NSURL>& url,
-                                                 NSTimeInterval timeoutInterval = defaultTimeoutInterval) {
+                                                 NSTimeInterval timeoutInterval = kDefaultTimeoutInterval) {
     return make<NSMutableURLRequest>(url, timeoutInterval);
   }
 

@@ -2,6 +2,7 @@
 
 #include "ZVFoundation/Platform/Files/NSUserDefaults.h"
 #include "ZVFoundation/Platform/Machine/NSProcessInfo.h"
+#include "ZVFoundation/Platform/URLLoading/Private/Schemes.h"
 
 namespace zv {
 namespace {
@@ -13,10 +14,10 @@ struct ProxyVariable {
 };
 
 // HTTP_PROXY is not read: under a web server, a request's "Proxy" header sets it.
-constexpr ProxyVariable httpProxy{"http_proxy", nullptr, "http"};
-constexpr ProxyVariable httpsProxy{"https_proxy", "HTTPS_PROXY", "http"};
-constexpr ProxyVariable ftpProxy{"ftp_proxy", "FTP_PROXY", "http"};
-constexpr ProxyVariable allProxy{"all_proxy", "ALL_PROXY", "socks5"};
+constexpr ProxyVariable kHttpProxy{"http_proxy", nullptr, "http"};
+constexpr ProxyVariable kHttpsProxy{"https_proxy", "HTTPS_PROXY", "http"};
+constexpr ProxyVariable kFtpProxy{"ftp_proxy", "FTP_PROXY", "http"};
+constexpr ProxyVariable kAllProxy{"all_proxy", "ALL_PROXY", "socks5"};
 
 Ref<NSURL> proxyIn(const ProxyVariable& variable) {
   const auto& process = NSProcessInfo::processInfo();
@@ -33,15 +34,15 @@ Ref<NSURL> proxyIn(const ProxyVariable& variable) {
 }
 
 const ProxyVariable* variableForScheme(const Ref<NSString>& scheme) {
-  if (scheme == "http") return &httpProxy;
-  if (scheme == "https") return &httpsProxy;
-  return scheme == "ftp" || scheme == "ftps" ? &ftpProxy : nullptr;
+  if (scheme == "http") return &kHttpProxy;
+  if (scheme == "https") return &kHttpsProxy;
+  return isFTPScheme(scheme) ? &kFtpProxy : nullptr;
 }
 
 }  // namespace
 
 Ref<NSURL> ProxySettings::proxyForScheme(const Ref<NSString>& scheme) {
-  auto general = proxyIn(allProxy);
+  auto general = proxyIn(kAllProxy);
   if (general && general->scheme()->characters().starts_with(u"socks")) return general;
 
   const auto* variable = variableForScheme(scheme ? scheme->lowercaseString() : nullptr);
@@ -51,7 +52,7 @@ Ref<NSURL> ProxySettings::proxyForScheme(const Ref<NSString>& scheme) {
 }
 
 bool ProxySettings::hasAnyProxy() {
-  return proxyIn(allProxy) || proxyIn(httpProxy) || proxyIn(httpsProxy) || proxyIn(ftpProxy);
+  return proxyIn(kAllProxy) || proxyIn(kHttpProxy) || proxyIn(kHttpsProxy) || proxyIn(kFtpProxy);
 }
 
 bool ProxySettings::usesPassiveFTP() {

@@ -8,15 +8,15 @@
 namespace zv {
 namespace {
 
-constexpr const char* memberService = "iTools";
-constexpr const char* memberNameKey = "iToolsMember";
+constexpr const char* kMemberService = "iTools";
+constexpr const char* kMemberNameKey = "iToolsMember";
 
 Ref<NSError> keychainError(OSStatus status) {
   return NSError::errorWithDomain(NSOSStatusErrorDomain, status);
 }
 
 Ref<NSString> memberName() {
-  auto name = NSUserDefaults::standardUserDefaults().stringForKey(memberNameKey);
+  auto name = NSUserDefaults::standardUserDefaults().stringForKey(kMemberNameKey);
   return name == "" ? nullptr : name;
 }
 
@@ -56,7 +56,7 @@ Ref<NSURLCredential> credentialForKeychainItem(const Ref<SecKeychainItem>& item,
 
 Ref<NSURLCredential> credentialForMobileMe(Ref<NSError>* error) {
   Ref<SecKeychainItem> item;
-  const OSStatus status = SecKeychainFindGenericPassword(memberService, memberName(), &item);
+  const OSStatus status = SecKeychainFindGenericPassword(kMemberService, memberName(), &item);
   if (status != errSecSuccess) return failWith(error, keychainError(status));
   return credentialForKeychainItem(item, error);
 }

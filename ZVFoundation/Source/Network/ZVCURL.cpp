@@ -3,33 +3,28 @@
 #include <limits>
 
 #include "ZVFoundation/Platform/Files/NSUserDefaults.h"
-#include "ZVFoundation/Platform/Machine/Routes.h"
+#include "ZVFoundation/Platform/Machine/Private/Routes.h"
 #include "ZVFoundation/Platform/Objects/Immortal.h"
-#include "ZVFoundation/Platform/Security/KnownHost.h"
-#include "ZVFoundation/Platform/URLLoading/NSHTTPCookieStorage.h"
+#include "ZVFoundation/Platform/Security/Private/KnownHost.h"
 #include "ZVFoundation/Platform/URLLoading/Private/CURLSupport.h"
+#include "ZVFoundation/Platform/URLLoading/Private/TLSVerification.h"
 #include "ZVFoundation/Source/Core/Runtime/NSObject+ZVExtensions.h"
 #include "ZVFoundation/Source/Core/Runtime/ZVUtilities.h"
 #include "ZVFoundation/Source/Core/Text/NSString+ZVExtensions.h"
+#include "ZVFoundation/Source/Network/Private/URLRewriting.h"
 #include "ZVFoundation/Source/Network/Private/ZVCURLCallbacks.h"
 
 namespace zv {
 namespace {
 
-constexpr long maximumRedirects = 10;
-constexpr long verifyHostName = 2;
-constexpr unsigned long anyAuthenticationButNegotiate = 0xFFFFFFFFUL & ~CURLAUTH_NEGOTIATE;
+constexpr long kVerifyHostName = 2;
+constexpr unsigned long kAnyAuthenticationButNegotiate = 0xFFFFFFFFUL & ~CURLAUTH_NEGOTIATE;
 /// An HTTP/1.0 server never says "100 Continue", and libcurl would wait a second before each body.
-constexpr long continueTimeoutMilliseconds = 100;
+constexpr long kContinueTimeoutMilliseconds = 100;
 /// A debugging allocator under which everything is too slow for a time-out to mean anything.
-constexpr const char* guardAllocatorPath = "/usr/lib/libgmalloc.dylib";
+constexpr const char* kGuardAllocatorPath = "/usr/lib/libgmalloc.dylib";
 
 bool isSet(const char* key) { return NSUserDefaults::standardUserDefaults().boolForKey(key); }
-
-Ref<NSURL> URLByReplacingScheme(const Ref<NSURL>& url, const Ref<NSString>& scheme) {
-  return NSURL::URLWithString(
-      scheme->stringByAppendingString(url->absoluteString()->substringFromIndex(url->scheme()->length())));
-}
 
 const std::optional<std::string>& userAgent() {
   static Immortal<std::optional<std::string>> agent([] {
@@ -47,18 +42,6 @@ bool isWebMailHost(const Ref<NSString>& host) {
   return domain && !isEmpty(domain) && containsString(host, domain, NSCaseInsensitiveSearch);
 }
 
-/// "Cookie: a=1; b=2;". Nothing when there is no cookie, or one that is not ASCII.
-std::optional<std::string> cookieLine(const Ref<NSURL>& url) {
-  std::string pairs;
-  for (const auto& object : NSHTTPCookieStorage::sharedHTTPCookieStorage().cookiesForURL(url)) {
-    const auto cookie = cast<NSHTTPCookie>(object);
-    const auto pair = NSString::stringWithFormat(" %@=%@;", cookie->name(), cookie->value());
-    if (!isASCII(pair->characters())) return std::nullopt;
-    pairs += protocolText(pair).value_or("");
-  }
-  return pairs.empty() ? std::nullopt : std::optional("Cookie:" + pairs);
-}
-
 std::size_t discardBody(char* /*bytes*/, std::size_t size, std::size_t count, void* /*unused*/) {
   return size * count;
 }
@@ -72,9 +55,8 @@ int checkServerKey(CURL* /*easy*/, const curl_khkey* /*expected*/, const curl_kh
 }
 
 bool usesSSH(const Ref<NSURL>& url) {
-  if (!url || !url->scheme()) return false;
   // libcurl takes a scheme in any case, so the check of the key must too.
-  const auto scheme = url->scheme()->lowercaseString();
+  const auto scheme = lowercaseSchemeOf(url);
   return scheme == "sftp" || scheme == "scp";
 }
 
@@ -128,34 +110,35 @@ void ZVCURL::prepareCURLForRequest(const Ref<NSURLRequest>& request) {
   _failedTrust = nullptr;
   _didAskDelegate = false;
 
-  auto url = request ? request->URL() : nullptr;
-  if (url && url->scheme() == "webcal") url = URLByReplacingScheme(url, "http");
+  const auto url = URLByResolvingWebcal(request ? request->URL() : nullptr);
+  const auto scheme = schemeOf(url);
   if (url) {
-    const auto scheme = url->scheme();
     applyProxySettings(_curlPtr.get(), scheme);
     applyURL(url);
     applyTimeout(request->timeoutInterval());
-    if (scheme == "http" || scheme == "https") applyHeaders(*request, url);
+    if (isHTTPScheme(scheme)) applyHeaders(*request, url);
     applyCredentials(url);
   }
   applyVerification(url);
   applyReplyHandling();
   // libcurl takes any other choice as a demand for SASL, which fails anonymous and simple binds.
-  if (url && url->scheme() == "ldap") setOption(CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
+  if (scheme == "ldap") setOption(CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
   applyVerboseLog();
 }
 
 void ZVCURL::applyURL(const Ref<NSURL>& url) {
   const bool turnsToTLS = url->scheme() == "ftps" && !isSet(ZVCURLUseImplicitFTPSSL);
   if (turnsToTLS) setOption(CURLOPT_USE_SSL, long{CURLUSESSL_CONTROL});
-  const auto target = turnsToTLS ? URLByReplacingScheme(url, "ftp") : url;
+  const auto target = turnsToTLS ? URLByReplacingScheme(*url, "ftp") : url;
   if (const auto address = protocolText(target->absoluteString())) setOption(CURLOPT_URL, address->c_str());
 }
 
 void ZVCURL::applyTimeout(NSTimeInterval interval) {
   // libcurl counts milliseconds in an int; any longer time-out is as good as none.
-  constexpr NSTimeInterval longest = std::numeric_limits<int>::max() / 1000.0;
-  if (interval >= 1 && interval < longest && !ZVIsImageWithPathLoaded(guardAllocatorPath)) {
+  constexpr NSTimeInterval kLongest = std::numeric_limits<int>::max() / 1000.0;
+  // An allocator is there from the start of the process, or not at all.
+  static const bool isGuarded = ZVIsImageWithPathLoaded(kGuardAllocatorPath);
+  if (interval >= 1 && interval < kLongest && !isGuarded) {
     setOption(CURLOPT_TIMEOUT, static_cast<long>(interval));
   }
 }
@@ -163,19 +146,12 @@ void ZVCURL::applyTimeout(NSTimeInterval interval) {
 void ZVCURL::applyHeaders(const NSURLRequest& request, const Ref<NSURL>& url) {
   if (userAgent()) setOption(CURLOPT_USERAGENT, userAgent()->c_str());
 
-  if (!_httpHeaders) {
-    for (const auto& field : request.allHTTPHeaderFields()) {
-      const auto name = protocolText(field.name);
-      const auto value = protocolText(field.value);
-      if (name && value) appendLine(_httpHeaders, *name + ": " + *value);
-    }
-  }
+  if (!_httpHeaders) appendHeaderFields(_httpHeaders, request);
   if (isWebMailHost(url->host())) appendLine(_httpHeaders, "Expect: ");
 
-  // A header line, unlike CURLOPT_COOKIE, is withheld after a redirect to another server.
   _sentHeaders.reset();
-  if (const auto cookies = cookieLine(url); cookies && !request.valueForHTTPHeaderField("Cookie")) {
-    appendLine(_sentHeaders, *cookies);
+  if (const auto cookies = cookieLine(request, url)) {
+    appendLine(_sentHeaders, *cookies + ';');
     for (const auto* line = _httpHeaders.get(); line; line = line->next) appendLine(_sentHeaders, line->data);
   }
   setOption(CURLOPT_HTTPHEADER, (_sentHeaders ? _sentHeaders : _httpHeaders).get());
@@ -190,7 +166,7 @@ void ZVCURL::applyCredentials(const Ref<NSURL>& url) {
 }
 
 void ZVCURL::applyVerification(const Ref<NSURL>& url) {
-  setOption(CURLOPT_SSL_VERIFYHOST, verifyHostName);
+  setOption(CURLOPT_SSL_VERIFYHOST, kVerifyHostName);
   if (isSet(ZVCURLInsecureMode)) {
     setOption(CURLOPT_SSL_VERIFYPEER, 0L);
     return;
@@ -201,7 +177,7 @@ void ZVCURL::applyVerification(const Ref<NSURL>& url) {
   const auto host = url->host();
   const auto port = url->port();
   _knownHost = std::make_unique<KnownHost>(host ? host->UTF8String() : "",
-                                           port ? port->intValue() : KnownHost::defaultPort);
+                                           port ? port->intValue() : KnownHost::kDefaultPort);
   setOption(CURLOPT_SSH_KNOWNHOSTS, _knownHost->pathOfExpectedKeys().c_str());
   setOption(CURLOPT_SSH_KEYFUNCTION, checkServerKey);
   setOption(CURLOPT_SSH_KEYDATA, _knownHost.get());
@@ -211,12 +187,11 @@ void ZVCURL::applyReplyHandling() {
   setOption(CURLOPT_NOSIGNAL, 1L);
   // `collectHeaderLine` knows no later version's status line.
   setOption(CURLOPT_HTTP_VERSION, long{CURL_HTTP_VERSION_1_1});
-  setOption(CURLOPT_EXPECT_100_TIMEOUT_MS, continueTimeoutMilliseconds);
-  setOption(CURLOPT_HTTPAUTH, anyAuthenticationButNegotiate);
+  setOption(CURLOPT_EXPECT_100_TIMEOUT_MS, kContinueTimeoutMilliseconds);
+  setOption(CURLOPT_HTTPAUTH, kAnyAuthenticationButNegotiate);
   setOption(CURLOPT_FAILONERROR, 1L);
   setOption(CURLOPT_ERRORBUFFER, _failureReason.data());
-  setOption(CURLOPT_FOLLOWLOCATION, 1L);
-  setOption(CURLOPT_MAXREDIRS, maximumRedirects);
+  followRedirects(_curlPtr.get());
   // libcurl would write to the host's standard output.
   setOption(CURLOPT_WRITEFUNCTION, discardBody);
 }
@@ -226,12 +201,6 @@ void ZVCURL::applyVerboseLog() {
   setOption(CURLOPT_VERBOSE, 1L);
   setOption(CURLOPT_DEBUGFUNCTION, ZVCURLDebugCallback);
   setOption(CURLOPT_DEBUGDATA, this);
-}
-
-void ZVCURL::appendLine(StringList& list, const std::string& line) {
-  curl_slist* head = curl_slist_append(list.get(), line.c_str());
-  if (!head) throw std::bad_alloc();
-  if (!list) list.reset(head);
 }
 
 }  // namespace zv

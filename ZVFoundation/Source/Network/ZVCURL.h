@@ -4,7 +4,6 @@
 
 #include <array>
 #include <memory>
-#include <string>
 #include <string_view>
 
 #include "ZVFoundation/Platform/Objects/CHandle.h"
@@ -40,9 +39,9 @@ inline constexpr const char* ZVCURLWebMailDomain = "ZVCURLWebMailDomain";
 /// Decides about server certificates that are not trusted, usually by asking the user.
 class ZV_EXPORT ZVCURLCertificateDelegate {
  public:
-  /// True accepts this certificate from `trust->host()` until the process ends. Called on the
-  /// thread of the transfer, which waits, and at most once for an operation. Never called about a
-  /// certificate that is distrusted or forged, or whose only fault is to name another host.
+  /// True accepts this certificate from `trust->host()`, for URL connections too, until the process
+  /// ends. Called on the thread of the transfer, which waits, and at most once for an operation. Never
+  /// called about a certificate that is distrusted or forged, or whose only fault is to name another host.
   virtual bool curlCertificateTrustCheckFailed(const Ref<ZVCURL>& curl, const Ref<SecTrust>& trust) = 0;
 
  protected:
@@ -63,7 +62,8 @@ class ZV_EXPORT ZVCURL : public NSObject {
   /// The first delegate stays, and is kept alive, for the life of the process.
   static void setGlobalCertificateDelegate(const Ref<ZVCURLCertificateDelegate>& delegate);
 
-  /// See `reachabilityOfName`. A host that is not reachable is logged.
+  /// True when a proxy is set, or the name resolves to an address with a route; nothing is sent to the
+  /// host. May block to look the name up, once a minute. A host that is not reachable is logged.
   static bool isHostWithNameReachable(const Ref<NSString>& host);
 
   const Ref<NSURLRequest>& request() const { return _request; }
@@ -117,7 +117,6 @@ class ZV_EXPORT ZVCURL : public NSObject {
   /// Adds a line to `headers`, which may be nil. An HTTP/1.1 status line starts them anew, so that
   /// challenges, redirects and interim replies leave nothing behind.
   static void collectHeaderLine(Ref<NSMutableData>& headers, std::string_view line);
-  static void appendLine(StringList& list, const std::string& line);
 
   const CHandle<CURL, curl_easy_cleanup> _curlPtr;
   /// Built from the request's fields only while it is empty.

@@ -1,5 +1,7 @@
 #include <algorithm>
 
+#include "ZVFoundation/Platform/URLLoading/Private/CURLSupport.h"
+#include "ZVFoundation/Platform/URLLoading/Private/URLErrors.h"
 #include "ZVFoundation/Source/Core/Runtime/NSObject+ZVExtensions.h"
 #include "ZVFoundation/Source/Network/ZVCURL.h"
 
@@ -14,7 +16,7 @@ struct StatusMessage {
   const char* text;
 };
 
-constexpr StatusMessage statusMessages[] = {
+constexpr StatusMessage kStatusMessages[] = {
     {400, "The server could not fulfill the request."},
     {401, "Permission denied. Make sure you entered your login details correctly."},
     {403, "Access has been forbidden by the server."},
@@ -27,8 +29,8 @@ constexpr StatusMessage statusMessages[] = {
     {422, "The server could not follow the request due to semantic errors."},
     {423, "The requested resource is currently locked. Try again later."},
     {426,
-     "Sorry, but the application is too old to work with the server. Make sure you have the latest version "
-     "of the software."},
+     "Sorry, but the application is too old to work with the server. "
+     "Make sure you have the latest version of the software."},
     {500, "The server raised an internal error. Try again later."},
     {501, "The server does not support the requested implementation."},
     {502, "The server received an invalid response from its downstream server."},
@@ -40,17 +42,9 @@ constexpr StatusMessage statusMessages[] = {
 
 Ref<NSString> messageForStatus(NSInteger status, const NSBundle& bundle) {
   const auto localized = [&](const char* text) { return bundle.localizedStringForKey(text, "", "ZVCURL"); };
-  const auto* known = std::ranges::find(statusMessages, status, &StatusMessage::status);
-  if (known != std::end(statusMessages)) return localized(known->text);
+  const auto* known = std::ranges::find(kStatusMessages, status, &StatusMessage::status);
+  if (known != std::end(kStatusMessages)) return localized(known->text);
   return NSString::stringWithFormat(localized("HTTP error %lu occurred."), status);
-}
-
-Ref<NSError> transferError(const char* domain, NSInteger code, const Ref<NSString>& description,
-                           const Ref<NSString>& reason, const Ref<NSURL>& url) {
-  auto userInfo = NSMutableDictionary::dictionary({{NSLocalizedDescriptionKey, description}});
-  if (reason && reason->length() > 0) userInfo->setObject(reason, NSLocalizedFailureReasonErrorKey);
-  if (url) userInfo->setObject(url, NSURLErrorKey);
-  return NSError::errorWithDomain(domain, code, userInfo);
 }
 
 /// Takes the first line off `text`. A CR LF counts as two line ends, with an empty line between.
@@ -79,39 +73,34 @@ Ref<NSString> ZVCURL::responseForServerHTTPHeaders(const Ref<NSData>& headers) c
 
 Ref<NSMutableDictionary> ZVCURL::dictionaryForServerHTTPHeaders(const Ref<NSData>& headers) const {
   if (!headers) return nullptr;
-  constexpr std::string_view separator = ": ";
+  constexpr std::string_view kSeparator = ": ";
   auto fields = NSMutableDictionary::dictionary();
   auto text = headers->view();
   takeLine(text);
   while (!text.empty()) {
     const auto line = takeLine(text);
-    const auto split = line.find(separator);
-    if (split == std::string_view::npos || split != line.rfind(separator)) continue;
+    const auto split = line.find(kSeparator);
+    if (split == std::string_view::npos || split != line.rfind(kSeparator)) continue;
 
     const auto name = headerText(line.substr(0, split))->lowercaseString();
-    const auto value = headerText(line.substr(split + separator.size()));
+    const auto value = headerText(line.substr(split + kSeparator.size()));
     const auto earlier = fields->objectForKey(name);
     fields->setObject(earlier ? NSString::stringWithFormat("%@, %@", earlier, value) : value, name);
   }
   return fields;
 }
 
-long ZVCURL::responseCode() const {
-  long status = 0;
-  curl_easy_getinfo(_curlPtr.get(), CURLINFO_RESPONSE_CODE, &status);
-  return status;
-}
+long ZVCURL::responseCode() const { return infoOf<long>(_curlPtr.get(), CURLINFO_RESPONSE_CODE); }
 
 Ref<NSError> ZVCURL::errorForHTTPStatus(NSInteger status) const {
-  return transferError("HTTPStatusError", status, messageForStatus(status, *bundle(this)), nullptr,
-                       requestURL());
+  return errorForURL(requestURL(), "HTTPStatusError", status, messageForStatus(status, *bundle(this)));
 }
 
 Ref<NSError> ZVCURL::errorForCURLResult(int result) const {
   if (result == CURLE_ABORTED_BY_CALLBACK) return nullptr;
   const auto code = result >= 0 && result < CURL_LAST ? static_cast<CURLcode>(result) : CURL_LAST;
-  return transferError(ZVCURLErrorDomain, result, curl_easy_strerror(code),
-                       NSString::stringWithUTF8String(_failureReason.data()), requestURL());
+  return errorForURL(requestURL(), ZVCURLErrorDomain, result, curl_easy_strerror(code),
+                     NSString::stringWithUTF8String(_failureReason.data()));
 }
 
 Ref<NSError> ZVCURL::errorPreferringHTTPStatus(int result) const {

@@ -1,12 +1,9 @@
-#include <openssl/ssl.h>
-
 #include <mutex>
-#include <set>
 #include <unordered_map>
 
 #include "ZVFoundation/Platform/Machine/SystemVersion.h"
 #include "ZVFoundation/Platform/Objects/Immortal.h"
-#include "ZVFoundation/Platform/URLLoading/Private/CURLSupport.h"
+#include "ZVFoundation/Platform/URLLoading/Private/TLSVerification.h"
 #include "ZVFoundation/Platform/Values/NSDate.h"
 #include "ZVFoundation/Source/Network/Private/ZVCURLCallbacks.h"
 #include "ZVFoundation/Source/Network/ZVCURL.h"
@@ -14,7 +11,7 @@
 namespace zv {
 namespace {
 
-constexpr std::uint32_t firstVersionWithoutRepeatedCertificates = 0x1060;
+constexpr std::uint32_t kFirstVersionWithoutRepeatedCertificates = 0x1060;
 
 /// The chains that passed an evaluation within the last day.
 class TrustedChains {
@@ -23,7 +20,7 @@ class TrustedChains {
     const std::lock_guard lock(_mutex);
     const auto found = _datesByChain.find(chain);
     if (found == _datesByChain.end()) return false;
-    if (-found->second->timeIntervalSinceNow() < lifetime) return true;
+    if (-found->second->timeIntervalSinceNow() < kLifetime) return true;
     _datesByChain.erase(found);
     return false;
   }
@@ -34,45 +31,28 @@ class TrustedChains {
   }
 
  private:
-  static constexpr NSTimeInterval lifetime = 24 * 60 * 60;
+  static constexpr NSTimeInterval kLifetime = 24 * 60 * 60;
 
   std::mutex _mutex;
   std::unordered_map<Ref<NSArray>, Ref<NSDate>, ObjectHash, ObjectEqual> _datesByChain;
 };
 
-/// The delegate, and the certificates that it has accepted, each for one host.
-class DelegateDecisions {
+/// Holds the first delegate that it is given.
+class DelegateSlot {
  public:
-  Ref<ZVCURLCertificateDelegate> delegate() {
+  Ref<ZVCURLCertificateDelegate> get() {
     const std::lock_guard lock(_mutex);
     return _delegate;
   }
 
-  void setDelegateOnce(const Ref<ZVCURLCertificateDelegate>& delegate) {
+  void setOnce(const Ref<ZVCURLCertificateDelegate>& delegate) {
     const std::lock_guard lock(_mutex);
     if (!_delegate) _delegate = delegate;
   }
 
-  bool hasAccepted(const SecCertificate& certificate, const NSString& host) {
-    const std::lock_guard lock(_mutex);
-    return _accepted.contains(keyFor(certificate, host));
-  }
-
-  void accept(const SecCertificate& certificate, const NSString& host) {
-    const std::lock_guard lock(_mutex);
-    _accepted.insert(keyFor(certificate, host));
-  }
-
  private:
-  using Key = std::pair<std::string, std::string>;
-
-  static Key keyFor(const SecCertificate& certificate, const NSString& host) {
-    return {host.lowercaseString()->UTF8String(), std::string(certificate.data()->view())};
-  }
-
   std::mutex _mutex;
   Ref<ZVCURLCertificateDelegate> _delegate;
-  std::set<Key> _accepted;
 };
 
 TrustedChains& trustedChains() {
@@ -80,13 +60,13 @@ TrustedChains& trustedChains() {
   return *gTrustedCerts;
 }
 
-DelegateDecisions& delegateDecisions() {
-  static Immortal<DelegateDecisions> decisions;
-  return *decisions;
+DelegateSlot& globalDelegate() {
+  static Immortal<DelegateSlot> ZVCURLGlobalCertDelegate;
+  return *ZVCURLGlobalCertDelegate;
 }
 
 Ref<NSArray> chainOf(const Ref<NSArray>& presented) {
-  const bool keepsRepeats = SystemVersion::current() < firstVersionWithoutRepeatedCertificates;
+  const bool keepsRepeats = SystemVersion::current() < kFirstVersionWithoutRepeatedCertificates;
   auto chain = NSMutableArray::array();
   for (const auto& certificate : presented) {
     if (keepsRepeats || !chain->containsObject(certificate)) chain->addObject(certificate);
@@ -106,10 +86,7 @@ struct ZVCURLVerification {
     if (!presented || !host) return false;
 
     const auto own = presented->objectAtIndex<SecCertificate>(0);
-    if (NSURLRequest::allowsAnyHTTPSCertificateForHost(host) ||
-        delegateDecisions().hasAccepted(*own, *host)) {
-      return true;
-    }
+    if (isExcused(*own, host)) return true;
     const auto chain = chainOf(presented);
     if (trustedChains().contains(chain)) return true;
 
@@ -125,9 +102,7 @@ struct ZVCURLVerification {
 };
 
 CURLcode ZVCURLSSLCustomize(CURL* /*easy*/, void* sslContext, void* transfer) {
-  SSL_CTX_set_verify(static_cast<SSL_CTX*>(sslContext), SSL_VERIFY_PEER, nullptr);
-  SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(sslContext), ZVCURLSSLVerify, transfer);
-  return CURLE_OK;
+  return installVerification(sslContext, ZVCURLSSLVerify, transfer);
 }
 
 int ZVCURLSSLVerify(X509_STORE_CTX* store, void* transfer) try {
@@ -138,7 +113,7 @@ int ZVCURLSSLVerify(X509_STORE_CTX* store, void* transfer) try {
 }
 
 void ZVCURL::setGlobalCertificateDelegate(const Ref<ZVCURLCertificateDelegate>& delegate) {
-  delegateDecisions().setDelegateOnce(delegate);
+  globalDelegate().setOnce(delegate);
 }
 
 bool ZVCURL::handleCertificateFailure() {
@@ -147,11 +122,11 @@ bool ZVCURL::handleCertificateFailure() {
   const auto trust = std::exchange(_failedTrust, nullptr);
   if (!certificate || !trust || std::exchange(_didAskDelegate, true)) return false;
 
-  const auto delegate = delegateDecisions().delegate();
+  const auto delegate = globalDelegate().get();
   if (!delegate || !delegate->curlCertificateTrustCheckFailed(this, trust)) return false;
 
   SecCertificateAddToKeychain(certificate);
-  delegateDecisions().accept(*certificate, *trust->host());
+  excuseCertificate(*certificate, trust->host());
   performCURL();
   return true;
 }

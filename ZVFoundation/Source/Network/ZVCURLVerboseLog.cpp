@@ -10,22 +10,23 @@
 namespace zv {
 namespace {
 
-constexpr const char* secretMark = "<hidden>";
-constexpr std::string_view secretLineStarts[] = {
+constexpr const char* kSecretMark = "<hidden>";
+constexpr std::string_view kSecretLineStarts[] = {
     "Authorization:", "Proxy-Authorization:", "Cookie:", "Set-Cookie:", "PASS "};
 
 /// libcurl quotes URLs as they are when it is redirected or talks to a proxy.
 std::string withoutURLPasswords(std::string text) {
-  constexpr std::string_view beforeAuthority = "://";
-  for (auto start = text.find(beforeAuthority); start != std::string::npos;
-       start = text.find(beforeAuthority, start)) {
-    start += beforeAuthority.size();
+  constexpr std::string_view kBeforeAuthority = "://";
+  for (auto start = text.find(kBeforeAuthority); start != std::string::npos;
+       start = text.find(kBeforeAuthority, start)) {
+    start += kBeforeAuthority.size();
     const auto authority =
         std::string_view(text).substr(start, text.find_first_of("/?# \r\n", start) - start);
     const auto colon = authority.find(':');
     const auto at = authority.rfind('@');
-    if (at != std::string_view::npos && colon < at)
-      text.replace(start + colon + 1, at - colon - 1, secretMark);
+    if (at != std::string_view::npos && colon < at) {
+      text.replace(start + colon + 1, at - colon - 1, kSecretMark);
+    }
   }
   return text;
 }
@@ -35,9 +36,9 @@ char lowerCase(char letter) {
 }
 
 std::string withoutSecrets(std::string_view line) {
-  for (const auto start : secretLineStarts) {
+  for (const auto start : kSecretLineStarts) {
     if (std::ranges::equal(line.substr(0, start.size()), start, {}, lowerCase, lowerCase)) {
-      return std::string(line.substr(0, start.size())) + (start.ends_with(' ') ? "" : " ") + secretMark;
+      return std::string(line.substr(0, start.size())) + (start.ends_with(' ') ? "" : " ") + kSecretMark;
     }
   }
   return withoutURLPasswords(std::string(line));

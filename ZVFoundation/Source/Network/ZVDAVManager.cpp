@@ -2,6 +2,8 @@
 
 #include "ZVFoundation/Platform/Objects/NSException.h"
 #include "ZVFoundation/Platform/Objects/NSLog.h"
+#include "ZVFoundation/Platform/URLLoading/Private/Schemes.h"
+#include "ZVFoundation/Platform/URLLoading/Private/URLErrors.h"
 #include "ZVFoundation/Source/Core/Files/NSURL+ZVExtensions.h"
 #include "ZVFoundation/Source/Core/Text/NSString+ZVExtensions.h"
 #include "ZVFoundation/Source/Network/Private/Multistatus.h"
@@ -15,7 +17,7 @@ namespace {
 
 using enum ZVDAVOperation;
 
-constexpr const char* listingRequest =
+constexpr const char* kListingRequest =
     "<?xml version=\"1.0\" encoding=\"utf-8\" ?>\n"
     "<D:propfind xmlns:D=\"DAV:\">\n"
     "<D:prop>\n"
@@ -23,20 +25,15 @@ constexpr const char* listingRequest =
     "</D:prop>\n"
     "</D:propfind>\n";
 
-bool isHTTPURL(const Ref<NSURL>& url) { return url && (url->scheme() == "http" || url->scheme() == "https"); }
-
-Ref<NSError> managerError(NSInteger code, const Ref<NSString>& description, const Ref<NSURL>& url) {
-  auto userInfo = NSMutableDictionary::dictionary({{NSLocalizedDescriptionKey, description}});
-  if (url) userInfo->setObject(url, NSURLErrorKey);
-  return NSError::errorWithDomain(ZVDAVManagerErrorDomain, code, userInfo);
-}
+bool isHTTPURL(const Ref<NSURL>& url) { return isHTTPScheme(schemeOf(url)); }
 
 Ref<NSURLRequest> XMLRequest(const Ref<NSURL>& url, std::int32_t depth) {
-  constexpr std::array depthNames{"0", "1", "infinity"};
+  constexpr std::array kDepthNames{"0", "1", "infinity"};
   auto request = NSMutableURLRequest::requestWithURL(url);
   request->addValue("application/xml; charset=\"utf-8\"", "Content-Type");
-  if (depth >= ZVDAVDepthZero && depth <= ZVDAVDepthInfinity)
-    request->addValue(depthNames.at(depth), "Depth");
+  if (depth >= ZVDAVDepthZero && depth <= ZVDAVDepthInfinity) {
+    request->addValue(kDepthNames.at(depth), "Depth");
+  }
   return request;
 }
 
@@ -95,7 +92,7 @@ ZVDAVManager& ZVDAVManager::sharedManager() {
 
 bool ZVDAVManager::createDirectoryAtURL(const Ref<NSURL>& url, const Ref<NSString>& user,
                                         const Ref<NSString>& password, Ref<NSError>* error) {
-  return doUniversalOperation(MakeCollection, url, user, password, error);
+  return doUniversalOperation(makeCollection, url, user, password, error);
 }
 
 bool ZVDAVManager::createDirectoryAtURL(const Ref<NSURL>& url, const Ref<NSString>& xmlHTTPRequest,
@@ -106,29 +103,29 @@ bool ZVDAVManager::createDirectoryAtURL(const Ref<NSURL>& url, const Ref<NSStrin
   const auto options = HTTPOptionsAtURL(parentURL(url), user, password);
   if (!options ||
       !containsString(options->objectForKey<NSString>("dav"), "extended-mkcol", NSCaseInsensitiveSearch)) {
-    setIfWanted(error, managerError(ZVDAVManagerNoExtendedMKCOLError,
-                                    "Server does not support RFC 5689 (Extended MKCOL)", url));
+    setIfWanted(error, errorForURL(url, ZVDAVManagerErrorDomain, ZVDAVManagerNoExtendedMKCOLError,
+                                   "Server does not support RFC 5689 (Extended MKCOL)"));
     return false;
   }
-  return doWebDAVOperation(MakeCollection, collectionURL(url), xmlHTTPRequest, ZVDAVDepthNone, user, password,
+  return doWebDAVOperation(makeCollection, collectionURL(url), xmlHTTPRequest, ZVDAVDepthNone, user, password,
                            entityTag, error) != nullptr;
 }
 
 bool ZVDAVManager::deleteFileAtURL(const Ref<NSURL>& url, const Ref<NSString>& user,
                                    const Ref<NSString>& password, Ref<NSError>* error) {
-  return doUniversalOperation(Delete, url, user, password, error);
+  return doUniversalOperation(deleteResource, url, user, password, error);
 }
 
 Ref<NSData> ZVDAVManager::getURL(const Ref<NSURL>& url, const Ref<NSString>& user,
                                  const Ref<NSString>& password, Ref<NSError>* error) {
-  const auto runner = lockedRunnerForURLRequest(NSURLRequest::requestWithURL(url), user, password, Fetch);
+  const auto runner = lockedRunnerForURLRequest(NSURLRequest::requestWithURL(url), user, password, fetch);
   return runner.perform(nullptr, error) ? runner.replyBody() : nullptr;
 }
 
 Ref<NSData> ZVDAVManager::makeCalendarAtURL(const Ref<NSURL>& url, const Ref<NSString>& xmlHTTPRequest,
                                             const Ref<NSString>& user, const Ref<NSString>& password,
                                             Ref<NSString>* entityTag, Ref<NSError>* error) {
-  return doWebDAVOperation(MakeCalendar, collectionURL(url), xmlHTTPRequest, ZVDAVDepthNone, user, password,
+  return doWebDAVOperation(makeCalendar, collectionURL(url), xmlHTTPRequest, ZVDAVDepthNone, user, password,
                            entityTag, error);
 }
 
@@ -138,19 +135,19 @@ Ref<NSData> ZVDAVManager::propertiesAtURL(const Ref<NSURL>& url, const Ref<NSStr
   NSAssert(
       depth != ZVDAVDepthNone,
       "The properties operation must specifiy a depth; there is no \"default\" depth for getting properties");
-  return doWebDAVOperation(FindProperties, url, xmlHTTPRequest, depth, user, password, nullptr, error);
+  return doWebDAVOperation(findProperties, url, xmlHTTPRequest, depth, user, password, nullptr, error);
 }
 
 Ref<NSData> ZVDAVManager::reportAtURL(const Ref<NSURL>& url, const Ref<NSString>& xmlHTTPRequest,
                                       std::int32_t depth, const Ref<NSString>& user,
                                       const Ref<NSString>& password, Ref<NSError>* error) {
-  return doWebDAVOperation(Report, url, xmlHTTPRequest, depth, user, password, nullptr, error);
+  return doWebDAVOperation(report, url, xmlHTTPRequest, depth, user, password, nullptr, error);
 }
 
 Ref<NSData> ZVDAVManager::setPropertiesAtURL(const Ref<NSURL>& url, const Ref<NSString>& xmlHTTPRequest,
                                              const Ref<NSString>& user, const Ref<NSString>& password,
                                              Ref<NSString>* entityTag, Ref<NSError>* error) {
-  return doWebDAVOperation(PatchProperties, url, xmlHTTPRequest, ZVDAVDepthNone, user, password, entityTag,
+  return doWebDAVOperation(patchProperties, url, xmlHTTPRequest, ZVDAVDepthNone, user, password, entityTag,
                            error);
 }
 
@@ -160,7 +157,7 @@ Ref<NSArray> ZVDAVManager::contentsOfDirectoryAtURL(const Ref<NSURL>& url, const
     NSLog("This command isn't implemented yet for non-HTTP URLs.");
     return nullptr;
   }
-  const auto reply = propertiesAtURL(url, listingRequest, ZVDAVDepthOne, user, password, error);
+  const auto reply = propertiesAtURL(url, kListingRequest, ZVDAVDepthOne, user, password, error);
   const auto multistatus = reply ? NSXMLDocument::initWithData(reply, error) : nullptr;
   return multistatus ? membersOfCollection(*url, *multistatus) : nullptr;
 }
@@ -168,10 +165,11 @@ Ref<NSArray> ZVDAVManager::contentsOfDirectoryAtURL(const Ref<NSURL>& url, const
 Ref<NSDictionary> ZVDAVManager::HTTPOptionsAtURL(const Ref<NSURL>& url, const Ref<NSString>& user,
                                                  const Ref<NSString>& password, Ref<NSError>* error) {
   if (!isHTTPURL(url)) {
-    return failWith(error,
-                    managerError(ZVDAVManagerNotHTTPError, "-optionsAtURL:... only works with HTTP", url));
+    return failWith(error, errorForURL(url, ZVDAVManagerErrorDomain, ZVDAVManagerNotHTTPError,
+                                       "-optionsAtURL:... only works with HTTP"));
   }
-  const auto runner = lockedRunnerForURLRequest(NSURLRequest::requestWithURL(url), user, password, Options);
+  const auto runner =
+      lockedRunnerForURLRequest(NSURLRequest::requestWithURL(url), user, password, serverOptions);
   if (!runner.perform(nullptr, error)) return nullptr;
 
   auto headers = runner->parsedHeaders();

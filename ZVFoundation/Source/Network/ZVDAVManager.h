@@ -9,6 +9,7 @@
 #include "ZVFoundation/Platform/URLLoading/NSURLRequest.h"
 #include "ZVFoundation/Platform/Values/NSData.h"
 #include "ZVFoundation/Source/Network/ZVDAVOperation.h"
+#include "ZVFoundation/Source/Network/ZVDAVRunnerManager.h"
 
 namespace zv {
 

@@ -4,6 +4,8 @@
 #include "ZVFoundation/Platform/Objects/NSException.h"
 #include "ZVFoundation/Platform/Objects/NSLog.h"
 #include "ZVFoundation/Platform/Scheduling/NSRunLoop.h"
+#include "ZVFoundation/Platform/URLLoading/Private/CURLSupport.h"
+#include "ZVFoundation/Platform/URLLoading/Private/Schemes.h"
 #include "ZVFoundation/Platform/Values/PercentEscapes.h"
 #include "ZVFoundation/Source/Core/Runtime/ZVUUID.h"
 #include "ZVFoundation/Source/Core/Text/NSString+ZVExtensions.h"
@@ -13,37 +15,34 @@ namespace {
 
 using enum ZVDAVOperation;
 
-constexpr NSTimeInterval idleTime = 60;
+constexpr NSTimeInterval kIdleTime = 60;
 /// A server may take long to delete a large collection.
-constexpr long deleteTimeout = 900;
-constexpr long methodNotAllowed = 405;
-constexpr int maximumRepeats = 5;
-
-bool isHTTP(const Ref<NSString>& scheme) { return scheme == "http" || scheme == "https"; }
-bool isFTP(const Ref<NSString>& scheme) { return scheme == "ftp" || scheme == "ftps"; }
+constexpr long kDeleteTimeout = 900;
+constexpr long kMethodNotAllowed = 405;
+constexpr int kMaximumRepeats = 5;
 
 const char* methodForOperation(ZVDAVOperation operation) {
   switch (operation) {
-    case Options:
+    case serverOptions:
       return "OPTIONS";
-    case MakeCollection:
+    case makeCollection:
       return "MKCOL";
-    case Delete:
+    case deleteResource:
       return "DELETE";
-    case MakeCalendar:
+    case makeCalendar:
       return "MKCALENDAR";
-    case FindProperties:
+    case findProperties:
       return "PROPFIND";
-    case PatchProperties:
+    case patchProperties:
       return "PROPPATCH";
-    case Report:
+    case report:
       return "REPORT";
     default:
       return nullptr;
   }
 }
 
-bool needsBody(ZVDAVOperation operation) { return operation >= MakeCalendar && operation <= Report; }
+bool needsBody(ZVDAVOperation operation) { return operation >= makeCalendar && operation <= report; }
 
 /// The decoded path without a trailing slash; nothing when it would end a command or start another.
 std::optional<std::string> commandPath(const NSURL& url) {
@@ -115,33 +114,35 @@ void ZVDAVRunner::prepareCURL() {
   _httpHeaders.reset();
   _refusal = CURLE_OK;
 
-  const auto scheme = requestURL() ? requestURL()->scheme() : nullptr;
-  const bool isCommand =
-      (_operation == MakeCollection || _operation == Delete) && (isFTP(scheme) || scheme == "sftp");
+  const auto scheme = schemeOf(requestURL());
+  const bool isCommand = (_operation == makeCollection || _operation == deleteResource) &&
+                         (isFTPScheme(scheme) || scheme == "sftp");
   prepareCURLForRequest(isCommand ? requestForRootOf(*_request) : _request);
 
-  if (_operation == Fetch) {
+  if (_operation == fetch) {
     captureReply();
     offerCompression();
   } else if (isCommand) {
     prepareCommand(scheme == "sftp");
-  } else if (isHTTP(scheme)) {
+  } else if (isHTTPScheme(scheme)) {
     prepareHTTP();
-  } else if (_operation >= Options && _operation < Fetch) {
+  } else if (_operation >= serverOptions && _operation < fetch) {
     refuseOperation(scheme);
   }
-  if (_operation == Delete && _request && _request->timeoutInterval() < deleteTimeout) {
-    setOption(CURLOPT_TIMEOUT, deleteTimeout);
+  if (_operation == deleteResource && _request && _request->timeoutInterval() < kDeleteTimeout) {
+    setOption(CURLOPT_TIMEOUT, kDeleteTimeout);
   }
 }
 
 void ZVDAVRunner::prepareHTTP() {
-  NSAssert(_operation != Reserved, "You should've done this as a MKCOL comamnd!");
+  NSAssert(_operation != reserved, "You should've done this as a MKCOL comamnd!");
   NSAssert(_readData || !needsBody(_operation), "Must set _readData");
 
   setOption(CURLOPT_CUSTOMREQUEST, methodForOperation(_operation));
-  if (_operation == Options) captureHeaders();
-  if (needsBody(_operation) || (_operation == MakeCollection && _readData)) {
+  // Redirected to an FTP server, a body would be stored as a file, and any other operation would fetch one.
+  keepRedirectsInHTTP(_curlPtr.get());
+  if (_operation == serverOptions) captureHeaders();
+  if (needsBody(_operation) || (_operation == makeCollection && _readData)) {
     sendBody();
     captureReply();
   }
@@ -155,9 +156,9 @@ void ZVDAVRunner::prepareCommand(bool isSFTP) {
     return;
   }
   if (isSFTP) {
-    appendLine(_postquote, (_operation == Delete ? "rm " : "mkdir ") + quotedForSFTP(*path));
+    appendLine(_postquote, (_operation == deleteResource ? "rm " : "mkdir ") + quotedForSFTP(*path));
   } else {
-    appendLine(_postquote, (_operation == Delete ? "DELE " : "MKD ") + *path);
+    appendLine(_postquote, (_operation == deleteResource ? "DELE " : "MKD ") + *path);
   }
   setOption(CURLOPT_POSTQUOTE, _postquote.get());
   setOption(CURLOPT_NOBODY, 1L);
@@ -167,8 +168,8 @@ void ZVDAVRunner::prepareCommand(bool isSFTP) {
 
 void ZVDAVRunner::refuseOperation(const Ref<NSString>& scheme) {
   _refusal = CURLE_UNSUPPORTED_PROTOCOL;
-  if (_operation == Options) NSLog("Warning: Protocol %@ does not support options.", scheme);
-  if (_operation == Reserved) NSLog("This command hasn't been implemented yet.");
+  if (_operation == serverOptions) NSLog("Warning: Protocol %@ does not support options.", scheme);
+  if (_operation == reserved) NSLog("This command hasn't been implemented yet.");
   if (needsBody(_operation)) NSLog("Warning: Protocol %@ does not support %d.", scheme, _operation);
 }
 
@@ -177,8 +178,6 @@ void ZVDAVRunner::sendBody() {
   setOption(CURLOPT_READFUNCTION, ZVDAVRunnerReadData);
   setOption(CURLOPT_READDATA, this);
   setOption(CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(_readData->length()));
-  // A redirect to an FTP server would store the body there as a file.
-  setOption(CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
 }
 
 void ZVDAVRunner::captureHeaders() {
@@ -222,7 +221,7 @@ void ZVDAVRunner::runOperation() {
     handleCertificateFailure();
     return;
   }
-  for (int repeats = 0; repeats < maximumRepeats && isSpuriousRefusal(); ++repeats) transfer();
+  for (int repeats = 0; repeats < kMaximumRepeats && isSpuriousRefusal(); ++repeats) transfer();
 }
 
 void ZVDAVRunner::transfer() {
@@ -233,7 +232,7 @@ void ZVDAVRunner::transfer() {
 }
 
 bool ZVDAVRunner::isSpuriousRefusal() const {
-  if (_result != CURLE_HTTP_RETURNED_ERROR || responseCode() != methodNotAllowed) return false;
+  if (_result != CURLE_HTTP_RETURNED_ERROR || responseCode() != kMethodNotAllowed) return false;
   const auto domain = NSUserDefaults::standardUserDefaults().stringForKey(ZVDAVRunnerCalendarProviderDomain);
   return domain && !isEmpty(domain) && endsWithString(requestHost(), domain);
 }
@@ -249,7 +248,7 @@ void ZVDAVRunner::armIdleTimer() {
 
   const auto close = [pool](const Ref<NSTimer>& timer) { pool->timeToCloseConnection(timer); };
   const auto identity = NSArray::array({pool->keyStringForURL(requestURL(), _username), _uuid});
-  _timeToLive = make<NSTimer>(idleTime, close, identity, false);
+  _timeToLive = make<NSTimer>(kIdleTime, close, identity, false);
   NSRunLoop::mainRunLoop()->addTimer(_timeToLive);
 }
 

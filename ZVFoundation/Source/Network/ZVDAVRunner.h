@@ -7,6 +7,7 @@
 #include "ZVFoundation/Platform/Scheduling/NSTimer.h"
 #include "ZVFoundation/Source/Network/ZVCURL.h"
 #include "ZVFoundation/Source/Network/ZVDAVOperation.h"
+#include "ZVFoundation/Source/Network/ZVDAVRunnerManager.h"
 
 namespace zv {
 

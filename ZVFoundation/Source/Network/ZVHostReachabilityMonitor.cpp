@@ -3,7 +3,10 @@
 #include <algorithm>
 
 #include "ZVFoundation/Platform/Files/NSUserDefaults.h"
-#include "ZVFoundation/Platform/Machine/SystemPower.h"
+#include "ZVFoundation/Platform/Machine/Private/CFHost.h"
+#include "ZVFoundation/Platform/Machine/Private/NetworkWatch.h"
+#include "ZVFoundation/Platform/Machine/Private/SCNetworkReachability.h"
+#include "ZVFoundation/Platform/Machine/Private/SystemPower.h"
 #include "ZVFoundation/Platform/Objects/NSException.h"
 #include "ZVFoundation/Platform/Objects/NSLog.h"
 #include "ZVFoundation/Platform/Scheduling/NSRunLoop.h"
@@ -11,21 +14,21 @@
 namespace zv {
 namespace {
 
-constexpr const char* systemDidWakeNotification = "ZVHostReachabilityMonitorSystemDidWakeNotification";
-constexpr const char* debugKey = "ZVHostReachabilityMonitorDebug";
+constexpr const char* kSystemDidWakeNotification = "ZVHostReachabilityMonitorSystemDidWakeNotification";
+constexpr const char* kDebugKey = "ZVHostReachabilityMonitorDebug";
 
 /// A new address comes before the name servers that go with it.
-constexpr NSTimeInterval retryDelay = 1.0;
+constexpr NSTimeInterval kRetryDelay = 1.0;
 
 template <class... Arguments>
 void debugLog(const char* format, const Arguments&... arguments) {
-  if (!NSUserDefaults::standardUserDefaults().boolForKey(debugKey)) return;
+  if (!NSUserDefaults::standardUserDefaults().boolForKey(kDebugKey)) return;
   NSLog("ZVHostReachabilityMonitor: %@", NSString::stringWithFormat(format, arguments...));
 }
 
 void ZVPowerServiceInterestCallBack(std::uint32_t message) {
   if (message != kIOMessageSystemHasPoweredOn) return;
-  NSNotificationCenter::defaultCenter().postNotificationName(systemDidWakeNotification);
+  NSNotificationCenter::defaultCenter().postNotificationName(kSystemDidWakeNotification);
 }
 
 /// The first address of each run of one family.
@@ -39,6 +42,16 @@ std::vector<sockaddr_storage> addressesToWatch(std::vector<sockaddr_storage> add
 }
 
 }  // namespace
+
+/// One watched address of a pair.
+struct ZVHostReachabilityMonitor::Entry : Pair {
+  Ref<SCNetworkReachability> reachability;
+};
+
+/// A look-up that is still running.
+struct ZVHostReachabilityMonitor::Resolution : Pair {
+  Ref<CFHost> host;
+};
 
 bool ZVHostReachabilityMonitor::Pair::matches(const Observer& other, const Ref<NSString>& name) const {
   return observer == other && (!name || hostName->isEqualToString(name));
@@ -56,8 +69,10 @@ ZVHostReachabilityMonitor& ZVHostReachabilityMonitor::monitor() {
 ZVHostReachabilityMonitor::ZVHostReachabilityMonitor() {
   if (!IORegisterForSystemPower(ZVPowerServiceInterestCallBack)) return;
   NSNotificationCenter::defaultCenter().addObserver(
-      this, ZV_SELECTOR(ZVHostReachabilityMonitor, systemDidWake), systemDidWakeNotification);
+      this, ZV_SELECTOR(ZVHostReachabilityMonitor, systemDidWake), kSystemDidWakeNotification);
 }
+
+ZVHostReachabilityMonitor::~ZVHostReachabilityMonitor() = default;
 
 void ZVHostReachabilityMonitor::addObserver(const Observer& observer, const Ref<NSString>& hostName) {
   NSParameterAssert(observer, "observer");
@@ -92,8 +107,7 @@ void ZVHostReachabilityMonitor::systemDidWake(const Ref<NSNotification>&) {
   const std::lock_guard lock(_hostsAndObserversLock);
   debugLog(
       "We just woke up after sleep. Un-scheduling and re-scheduling everything just in case something "
-      "changed "
-      "while we were out.");
+      "changed while we were out.");
   const auto entries = std::exchange(_entries, {});
   for (auto entry = entries.begin(); entry != entries.end(); ++entry) {
     const auto isSamePair = [&](const Pair& pair) { return pair.matches(entry->observer, entry->hostName); };
@@ -111,8 +125,9 @@ void ZVHostReachabilityMonitor::resolve(const Pair& pair,
                                         std::function<void(const std::vector<sockaddr_storage>&)> then) {
   auto ZVHostClientCallBack = [this, then = std::move(then)](const Ref<CFHost>& host, const auto& addresses) {
     const std::lock_guard lock(_hostsAndObserversLock);
-    if (std::erase_if(_resolutions, [&](const Resolution& each) { return each.host == host; }))
+    if (std::erase_if(_resolutions, [&](const Resolution& each) { return each.host == host; })) {
       then(addresses);
+    }
   };
   _resolutions.push_back({pair, CFHostStartInfoResolution(pair.hostName, std::move(ZVHostClientCallBack))});
 }
@@ -219,21 +234,22 @@ void ZVHostReachabilityMonitor::queryUnconfiguredHosts() {
 }
 
 void ZVHostReachabilityMonitor::startMonitoringIPChanges() {
-  if (_IPChangesRunLoopSourceRef) return;
-  _IPChangesRunLoopSourceRef =
-      NetworkWatch::watch(NetworkWatch::Subject::IPv4Configuration, [this] { localIPsChanged(); });
-  if (_IPChangesRunLoopSourceRef) debugLog("Started listening for IP address changes.");
+  if (_ipChangesRunLoopSourceRef) return;
+  _ipChangesRunLoopSourceRef =
+      NetworkWatch::watch(NetworkWatch::Subject::ipv4Configuration, [this] { localIPsChanged(); });
+  if (_ipChangesRunLoopSourceRef) debugLog("Started listening for IP address changes.");
 }
 
 void ZVHostReachabilityMonitor::stopMonitoringIPChanges() {
-  if (std::exchange(_IPChangesRunLoopSourceRef, nullptr))
+  if (std::exchange(_ipChangesRunLoopSourceRef, nullptr)) {
     debugLog("Stopped listening for IP address changes.");
+  }
 }
 
 void ZVHostReachabilityMonitor::localIPsChanged() {
   debugLog("Local IP address(es) changed. Now querying unconfigured hosts for reachability...");
   NSRunLoop::mainRunLoop()->addTimer(
-      NSTimer::timerWithTimeInterval(retryDelay, [this] { queryUnconfiguredHosts(); }));
+      NSTimer::timerWithTimeInterval(kRetryDelay, [this] { queryUnconfiguredHosts(); }));
 }
 
 }  // namespace zv

@@ -1,15 +1,19 @@
 #pragma once
 
+#include <sys/socket.h>
+
+#include <functional>
 #include <vector>
 
-#include "ZVFoundation/Platform/Machine/CFHost.h"
-#include "ZVFoundation/Platform/Machine/NetworkWatch.h"
-#include "ZVFoundation/Platform/Machine/SCNetworkReachability.h"
 #include "ZVFoundation/Platform/Objects/Immortal.h"
 #include "ZVFoundation/Platform/Scheduling/NSLock.h"
 #include "ZVFoundation/Platform/Scheduling/NSNotificationCenter.h"
 
 namespace zv {
+
+class CFHost;
+class NetworkWatch;
+class SCNetworkReachability;
 
 /// The protocol of a reachability observer. Calls arrive on the main run loop, one for each watched
 /// address of the host that has news, so the same state may be told more than once.
@@ -33,6 +37,7 @@ class ZV_EXPORT ZVHostReachabilityMonitor : public NSObject {
   using Observer = Ref<ZVHostReachabilityObserver>;
 
   static ZVHostReachabilityMonitor& monitor();
+  ~ZVHostReachabilityMonitor() override;
 
   /// Returns at once. The observer hears the present state when the name has resolved, and every
   /// change after that; it is kept alive until it is removed. A name that does not resolve is told
@@ -64,15 +69,8 @@ class ZV_EXPORT ZVHostReachabilityMonitor : public NSObject {
     bool matchesByValue(const Observer& other, const Ref<NSString>& name) const;
   };
 
-  /// One watched address of a pair.
-  struct Entry : Pair {
-    Ref<SCNetworkReachability> reachability;
-  };
-
-  /// A look-up that is still running.
-  struct Resolution : Pair {
-    Ref<CFHost> host;
-  };
+  struct Entry;
+  struct Resolution;
 
   ZVHostReachabilityMonitor();
 
@@ -99,7 +97,7 @@ class ZV_EXPORT ZVHostReachabilityMonitor : public NSObject {
   std::vector<Resolution> _resolutions;
   /// The pairs whose names gave no address.
   std::vector<Pair> _unconfiguredHostsAndObservers;
-  Ref<NetworkWatch> _IPChangesRunLoopSourceRef;  // NOLINT(bugprone-reserved-identifier)
+  Ref<NetworkWatch> _ipChangesRunLoopSourceRef;
 };
 
 }  // namespace zv

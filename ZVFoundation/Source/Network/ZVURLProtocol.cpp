@@ -3,17 +3,16 @@
 #include <algorithm>
 #include <array>
 
+#include "ZVFoundation/Source/Network/Private/URLRewriting.h"
+
 namespace zv {
 namespace {
 
 /// Large reads bring the chunks in bursts, so the client's thread is not woken for each of them.
 constexpr long kReceiveBufferSize = 256L << 10;
-constexpr std::string_view kWebcal = "webcal";
-constexpr std::array<std::string_view, 6> kSchemes = {"sftp", "ftps", "scp", "tftp", "ldap", kWebcal};
+constexpr std::array<std::string_view, 6> kSchemes = {"sftp", "ftps", "scp", "tftp", "ldap", "webcal"};
 
-Ref<NSString> schemeOf(const Ref<NSURLRequest>& request) {
-  return request && request->URL() ? request->URL()->scheme() : nullptr;
-}
+Ref<NSURL> URLOf(const Ref<NSURLRequest>& request) { return request ? request->URL() : nullptr; }
 
 [[gnu::constructor]] void registerOnLoad() { NSURLProtocol::registerClass<ZVURLProtocol>(); }
 
@@ -27,15 +26,15 @@ ZVURLProtocol::ZVURLProtocol(const Ref<NSURLRequest>& request, Ref<NSCachedURLRe
 ZVURLProtocol::~ZVURLProtocol() = default;
 
 bool ZVURLProtocol::canInitWithRequest(const Ref<NSURLRequest>& request) {
-  const auto scheme = schemeOf(request);
+  const auto scheme = schemeOf(URLOf(request));
   return std::ranges::any_of(kSchemes, [&](std::string_view each) { return scheme == each; });
 }
 
 Ref<NSURLRequest> ZVURLProtocol::canonicalRequestForRequest(const Ref<NSURLRequest>& request) {
-  if (schemeOf(request) != kWebcal) return request;
-  const auto rest = request->URL()->absoluteString()->substringFromIndex(kWebcal.size());
+  const auto url = URLByResolvingWebcal(URLOf(request));
+  if (url == URLOf(request)) return request;
   auto canonical = request->mutableCopy();
-  canonical->setURL(NSURL::URLWithString(NSString::stringWithFormat("http%@", rest)));
+  canonical->setURL(url);
   return canonical;
 }
 
@@ -74,8 +73,9 @@ void ZVURLProtocolPrivate::performCURL() {
   }
 }
 
-size_t ZVURLProtocolPrivate::writeBytesFromPtr(const void* bytes, size_t size, size_t numberOfBytes) {
-  const size_t length = size * numberOfBytes;
+std::size_t ZVURLProtocolPrivate::writeBytesFromPtr(const void* bytes, std::size_t size,
+                                                    std::size_t numberOfBytes) {
+  const std::size_t length = size * numberOfBytes;
   const auto& client = _parent.client();
   if (!client || length == 0) return length;
   if (!_response && !_shouldCancel) {
@@ -88,16 +88,15 @@ size_t ZVURLProtocolPrivate::writeBytesFromPtr(const void* bytes, size_t size, s
   return length;
 }
 
+std::size_t ZVURLProtocolWrite(char* bytes, std::size_t size, std::size_t count, void* transfer) try {
+  return static_cast<ZVURLProtocolPrivate*>(transfer)->writeBytesFromPtr(bytes, size, count);
+} catch (...) {
+  return CURL_WRITEFUNC_ERROR;
+}
+
+int ZVURLProtocolProgress(void* transfer, curl_off_t /*downloadTotal*/, curl_off_t /*downloaded*/,
+                          curl_off_t /*uploadTotal*/, curl_off_t /*uploaded*/) {
+  return static_cast<ZVURLProtocolPrivate*>(transfer)->doProgressUpdateAndReturnCancelStatus() ? -1 : 0;
+}
+
 }  // namespace zv
-
-size_t ZVURLProtocolWrite(char* bytes, size_t size, size_t count, void* transfer) {
-  try {
-    return static_cast<zv::ZVURLProtocolPrivate*>(transfer)->writeBytesFromPtr(bytes, size, count);
-  } catch (...) {
-    return CURL_WRITEFUNC_ERROR;
-  }
-}
-
-int ZVURLProtocolProgress(void* transfer, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
-  return static_cast<zv::ZVURLProtocolPrivate*>(transfer)->doProgressUpdateAndReturnCancelStatus() ? -1 : 0;
-}

@@ -5,13 +5,6 @@
 #include "ZVFoundation/Platform/URLLoading/NSURLProtocol.h"
 #include "ZVFoundation/Source/Network/ZVCURL.h"
 
-/// libcurl's write and progress callbacks; `transfer` is a `ZVURLProtocolPrivate`.
-extern "C" {
-ZV_EXPORT size_t ZVURLProtocolWrite(char* bytes, size_t size, size_t count, void* transfer);
-ZV_EXPORT int ZVURLProtocolProgress(void* transfer, curl_off_t downloadTotal, curl_off_t downloaded,
-                                    curl_off_t uploadTotal, curl_off_t uploaded);
-}
-
 namespace zv {
 
 class ZVURLProtocolPrivate;
@@ -56,12 +49,19 @@ class ZV_EXPORT ZVURLProtocolPrivate : public ZVCURL {
   bool doProgressUpdateAndReturnCancelStatus() const { return _shouldCancel; }
 
   /// Hands one chunk of the body to the client, and gives its length.
-  size_t writeBytesFromPtr(const void* bytes, size_t size, size_t numberOfBytes);
+  std::size_t writeBytesFromPtr(const void* bytes, std::size_t size, std::size_t numberOfBytes);
 
  private:
   ZVURLProtocol& _parent;
   std::atomic<bool> _shouldCancel = false;
   Ref<NSURLResponse> _response;
 };
+
+/// libcurl's write and progress callbacks; `transfer` is a `ZVURLProtocolPrivate`.
+extern "C" {
+ZV_EXPORT std::size_t ZVURLProtocolWrite(char* bytes, std::size_t size, std::size_t count, void* transfer);
+ZV_EXPORT int ZVURLProtocolProgress(void* transfer, curl_off_t downloadTotal, curl_off_t downloaded,
+                                    curl_off_t uploadTotal, curl_off_t uploaded);
+}
 
 }  // namespace zv

@@ -11,19 +11,20 @@
 #include "ZVFoundation/Platform/Objects/NSException.h"
 #include "ZVFoundation/Platform/Objects/NSLog.h"
 #include "ZVFoundation/Platform/Scheduling/NSThread.h"
+#include "ZVFoundation/Platform/URLLoading/Private/CURLSupport.h"
 #include "ZVFoundation/Source/Network/ZVDAVWriteOperationQueue.h"
 
 namespace zv {
 namespace {
 
 /// With some others, such as LDAP, libcurl would fetch the URL instead and call that a success.
-constexpr const char* schemesThatStore = "http,https,ftp,ftps,sftp,scp,tftp,file";
+constexpr const char* kSchemesThatStore = "http,https,ftp,ftps,sftp,scp,tftp,file";
 
-constexpr int mostRequeues = 3;
-constexpr std::chrono::milliseconds pauseBeforeRequeue{200};
+constexpr int kMostRequeues = 3;
+constexpr std::chrono::milliseconds kPauseBeforeRequeue{200};
 
 /// libcurl ends a transfer with `CURLE_READ_ERROR` on a count that is too large and has no other meaning.
-constexpr std::size_t readFailure = std::numeric_limits<std::size_t>::max();
+constexpr std::size_t kReadFailure = std::numeric_limits<std::size_t>::max();
 
 /// Of the file that a link leads to, since that is the one that is read.
 std::uint64_t sizeOfFile(const Ref<NSString>& path) {
@@ -114,7 +115,7 @@ void ZVURLUpload::prepareCURL() {
 
   NSAssert(_fileHandle || _dataToUpload, "ZVURLUpload doesn't know the data size!");
   setOption(CURLOPT_UPLOAD, 1L);
-  setOption(CURLOPT_PROTOCOLS_STR, schemesThatStore);
+  setOption(CURLOPT_PROTOCOLS_STR, kSchemesThatStore);
   setOption(CURLOPT_INFILESIZE_LARGE, static_cast<curl_off_t>(_fileSize));
   setOption(CURLOPT_FORBID_REUSE, 1L);
   applyCallbacks();
@@ -155,11 +156,10 @@ CURLcode ZVURLUpload::transfer() {
 
 /// A failure to connect without a system error means that there was no socket to try with, which may pass.
 bool ZVURLUpload::requeueIfNeverTried(CURLcode result) {
-  long systemError = 0;
-  curl_easy_getinfo(_curlPtr.get(), CURLINFO_OS_ERRNO, &systemError);
-  if (result != CURLE_COULDNT_CONNECT || systemError != 0 || _requeueCount == mostRequeues) return false;
+  const long systemError = infoOf<long>(_curlPtr.get(), CURLINFO_OS_ERRNO);
+  if (result != CURLE_COULDNT_CONNECT || systemError != 0 || _requeueCount == kMostRequeues) return false;
   ++_requeueCount;
-  std::this_thread::sleep_for(pauseBeforeRequeue);
+  std::this_thread::sleep_for(kPauseBeforeRequeue);
   enqueue();
   return true;
 }
@@ -179,7 +179,7 @@ std::size_t ZVURLUpload::readBytesIntoPtr(char* buffer, std::size_t size, std::s
   if (_dataToUpload) {
     _dataToUpload->getBytes(buffer, range);
   } else if (!readFile(buffer, range)) {
-    return readFailure;
+    return kReadFailure;
   }
   _lastUploadedDataRange = range;
 
@@ -215,7 +215,7 @@ curlioerr ZVURLUpload::resetFileHandle() {
 std::size_t ZVURLUploadRead(char* buffer, std::size_t size, std::size_t count, void* upload) try {
   return static_cast<ZVURLUpload*>(upload)->readBytesIntoPtr(buffer, size, count);
 } catch (const std::exception&) {
-  return readFailure;
+  return kReadFailure;
 }
 
 std::size_t ZVURLUploadWriteHeader(char* bytes, std::size_t size, std::size_t count, void* upload) try {

@@ -130,7 +130,7 @@ class Writer {
 }  // namespace
 
 Ref<NSData> writeXMLPropertyList(const Ref<NSObject>& list) {
-  prepareXMLLibrary();
+  const XMLLibraryUse use;
   return Writer().document(list);
 }
 

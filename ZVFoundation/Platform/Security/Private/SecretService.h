@@ -18,7 +18,7 @@ namespace zv::secrets {
 using Attributes = std::map<std::string, std::string>;
 
 /// The attribute that tells one kind of item from another.
-inline constexpr const char* schemaAttribute = "xdg:schema";
+inline constexpr const char* kSchemaAttribute = "xdg:schema";
 
 struct Item {
   Attributes attributes;

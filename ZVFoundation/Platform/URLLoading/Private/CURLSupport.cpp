@@ -2,37 +2,17 @@
 
 #include <openssl/ssl.h>
 
+#include <algorithm>
 #include <new>
 
-#include "ZVFoundation/Platform/Objects/CHandle.h"
-#include "ZVFoundation/Platform/Security/Private/X509Support.h"
-#include "ZVFoundation/Platform/Security/SecTrust.h"
-#include "ZVFoundation/Platform/URLLoading/NSURLRequest.h"
+#include "ZVFoundation/Platform/URLLoading/NSHTTPCookieStorage.h"
+#include "ZVFoundation/Platform/URLLoading/Private/Schemes.h"
 #include "ZVFoundation/Platform/URLLoading/ProxySettings.h"
 
 namespace zv {
-namespace {
-
-int verifyWithSystemTrust(X509_STORE_CTX* store, void* easy) try {
-  const auto host = currentHost(easy);
-  return concludeVerification(store, NSURLRequest::allowsAnyHTTPSCertificateForHost(host) ||
-                                         SecTrust::evaluate(presentedCertificates(store), host)->isTrusted());
-} catch (...) {
-  return concludeVerification(store, false);
-}
-
-CURLcode installSystemTrust(CURL* easy, void* context, void* /*unused*/) {
-  SSL_CTX_set_verify(static_cast<SSL_CTX*>(context), SSL_VERIFY_PEER, nullptr);
-  SSL_CTX_set_cert_verify_callback(static_cast<SSL_CTX*>(context), verifyWithSystemTrust, easy);
-  return CURLE_OK;
-}
-
-}  // namespace
 
 CURL* newEasyHandle() {
-  // OpenSSL must not tear itself down at exit, under threads that are still transferring.
-  [[maybe_unused]] static const bool isStarted =
-      OPENSSL_init_ssl(OPENSSL_INIT_NO_ATEXIT, nullptr) && curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  [[maybe_unused]] static const CURLcode startUp = curl_global_init(CURL_GLOBAL_DEFAULT);
   CURL* easy = curl_easy_init();
   if (!easy) throw std::bad_alloc();
   return easy;
@@ -48,6 +28,32 @@ std::optional<std::string> protocolText(const Ref<NSString>& text) {
   return std::string(units.begin(), units.end());
 }
 
+void appendLine(CURLStringList& list, const std::string& line) {
+  curl_slist* head = curl_slist_append(list.get(), line.c_str());
+  if (!head) throw std::bad_alloc();
+  if (!list) list.reset(head);
+}
+
+void appendHeaderFields(CURLStringList& list, const NSURLRequest& request) {
+  for (const auto& field : request.allHTTPHeaderFields()) {
+    const auto name = protocolText(field.name);
+    const auto value = protocolText(field.value);
+    if (name && value) appendLine(list, *name + ": " + *value);
+  }
+}
+
+std::optional<std::string> cookieLine(const NSURLRequest& request, const Ref<NSURL>& url) {
+  std::string line;
+  for (const auto& object : NSHTTPCookieStorage::sharedHTTPCookieStorage().cookiesForURL(url)) {
+    const auto cookie = cast<NSHTTPCookie>(object);
+    const auto pair = NSString::stringWithFormat("%@=%@", cookie->name(), cookie->value());
+    if (!isASCII(pair->characters())) return std::nullopt;
+    if (const auto text = protocolText(pair)) line += (line.empty() ? "Cookie: " : "; ") + *text;
+  }
+  if (line.empty() || request.valueForHTTPHeaderField("Cookie")) return std::nullopt;
+  return line;
+}
+
 void applyProxySettings(CURL* easy, const Ref<NSString>& scheme) {
   // The empty strings keep libcurl from reading the environment by rules of its own.
   const auto proxy = ProxySettings::proxyForScheme(scheme);
@@ -56,51 +62,15 @@ void applyProxySettings(CURL* easy, const Ref<NSString>& scheme) {
 
   // Without a tunnel an HTTP proxy would speak FTP in our place, and without TLS.
   if (scheme == "ftps") curl_easy_setopt(easy, CURLOPT_HTTPPROXYTUNNEL, 1L);
-  if ((scheme == "ftp" || scheme == "ftps") && !ProxySettings::usesPassiveFTP()) {
-    curl_easy_setopt(easy, CURLOPT_FTPPORT, "-");
-  }
+  if (isFTPScheme(scheme) && !ProxySettings::usesPassiveFTP()) curl_easy_setopt(easy, CURLOPT_FTPPORT, "-");
 }
 
-void applySystemTrust(CURL* easy) { setTLSHook(easy, installSystemTrust, nullptr); }
-
-void setTLSHook(CURL* easy, curl_ssl_ctx_callback hook, void* context) {
-  curl_easy_setopt(easy, CURLOPT_SSL_CTX_FUNCTION, hook);
-  curl_easy_setopt(easy, CURLOPT_SSL_CTX_DATA, context);
-  curl_easy_setopt(easy, CURLOPT_CAINFO, nullptr);
-  curl_easy_setopt(easy, CURLOPT_CAPATH, nullptr);
+void followRedirects(CURL* easy) {
+  constexpr long kMostRedirects = 10;
+  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMostRedirects);
 }
 
-Ref<NSString> currentHost(CURL* easy) {
-  char* address = nullptr;
-  curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &address);
-
-  // Only libcurl's own parser is sure to find the host that libcurl found.
-  const CHandle<CURLU, curl_url_cleanup> url(curl_url());
-  char* part = nullptr;
-  if (!address || curl_url_set(url.get(), CURLUPART_URL, address, 0) != CURLUE_OK ||
-      curl_url_get(url.get(), CURLUPART_HOST, &part, 0) != CURLUE_OK) {
-    return nullptr;
-  }
-  const CHandle<char, curl_free> owner(part);
-  const std::string_view host = part;
-  return host.starts_with('[') ? host.substr(1, host.size() - 2) : host;
-}
-
-Ref<NSArray> presentedCertificates(X509_STORE_CTX* store) {
-  const auto own = certificateFromX509(X509_STORE_CTX_get0_cert(store));
-  if (!own) return nullptr;
-
-  auto certificates = NSMutableArray::array({own});
-  const auto* sent = X509_STORE_CTX_get0_untrusted(store);
-  for (int i = 0; i < sk_X509_num(sent); ++i) {
-    if (auto certificate = certificateFromX509(sk_X509_value(sent, i))) certificates->addObject(certificate);
-  }
-  return certificates;
-}
-
-int concludeVerification(X509_STORE_CTX* store, bool isAccepted) {
-  X509_STORE_CTX_set_error(store, isAccepted ? X509_V_OK : X509_V_ERR_CERT_UNTRUSTED);
-  return isAccepted ? 1 : 0;
-}
+void keepRedirectsInHTTP(CURL* easy) { curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https"); }
 
 }  // namespace zv

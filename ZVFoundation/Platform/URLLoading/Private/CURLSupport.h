@@ -1,48 +1,52 @@
 #pragma once
 
+/// \file
+/// What every user of libcurl in the library does in the same way.
+
 #include <curl/curl.h>
-#include <openssl/types.h>
 
 #include <optional>
 #include <string>
 
-#include "ZVFoundation/Platform/Values/NSArray.h"
-#include "ZVFoundation/Platform/Values/NSURL.h"
+#include "ZVFoundation/Platform/Objects/CHandle.h"
+#include "ZVFoundation/Platform/URLLoading/NSURLRequest.h"
 
 namespace zv {
 
-/// \file
-/// What every user of libcurl in the library does in the same way.
+using CURLStringList = CHandle<curl_slist, curl_slist_free_all>;
 
 /// A new handle for the caller to clean up. Starts libcurl when it is the first.
 CURL* newEasyHandle();
+
+/// What `curl_easy_getinfo` tells; zero or null when it tells nothing.
+template <class Value>
+Value infoOf(CURL* easy, CURLINFO info) {
+  Value value{};
+  curl_easy_getinfo(easy, info, &value);
+  return value;
+}
 
 /// `text` as it may stand in one line of a protocol; nothing when it is nil, is not ASCII, or holds
 /// a CR, LF or NUL.
 std::optional<std::string> protocolText(const Ref<NSString>& text);
 
+void appendLine(CURLStringList& list, const std::string& line);
+
+/// Adds a line for each header field of `request` that is `protocolText`.
+void appendHeaderFields(CURLStringList& list, const NSURLRequest& request);
+
+/// "Cookie: a=1; b=2" from the shared storage, without the cookies that would break the line. Nothing
+/// when none is left, when one is not ASCII, or when `request` has such a field of its own.
+///
+/// A header line, unlike `CURLOPT_COOKIE`, is withheld after a redirect to another server.
+std::optional<std::string> cookieLine(const NSURLRequest& request, const Ref<NSURL>& url);
+
 /// Sets the proxy (or none) and the FTP mode that `ProxySettings` names for a scheme.
 void applyProxySettings(CURL* easy, const Ref<NSString>& scheme);
 
-/// Accepts a TLS server whose chain `SecTrust` trusts, or whose host may show any certificate. Any
-/// other ends the transfer with `CURLE_PEER_FAILED_VERIFICATION`.
-void applySystemTrust(CURL* easy);
-
-/// \name The pieces of `applySystemTrust`, for a verification of one's own
-/// @{
-
-/// Has `hook` set up each TLS connection, and spares libcurl the loading of authorities.
-void setTLSHook(CURL* easy, curl_ssl_ctx_callback hook, void* context);
-
-/// The host that a running transfer is talking to, which redirects change.
-Ref<NSString> currentHost(CURL* easy);
-
-/// The server's certificate, then those that it sent along, which usually begin with it again.
-/// Nil when the server's own is unusable.
-Ref<NSArray> presentedCertificates(X509_STORE_CTX* store);
-
-/// Leaves the verdict where libcurl looks for it, and gives what the callback must return.
-int concludeVerification(X509_STORE_CTX* store, bool isAccepted);
-/// @}
+/// Follows up to ten redirects in a row.
+void followRedirects(CURL* easy);
+/// Makes a redirect out of HTTP and HTTPS fail with `CURLE_UNSUPPORTED_PROTOCOL`.
+void keepRedirectsInHTTP(CURL* easy);
 
 }  // namespace zv

@@ -9,6 +9,7 @@
 
 #include "ZVFoundation/Platform/Files/FileDescriptor.h"
 #include "ZVFoundation/Platform/URLLoading/NSURLError.h"
+#include "ZVFoundation/Platform/URLLoading/Private/URLErrors.h"
 
 namespace zv {
 namespace {
@@ -51,9 +52,9 @@ void FileURLProtocol::startLoading() {
 }
 
 void FileURLProtocol::fail(int errorNumber) {
-  client()->URLProtocolDidFailWithError(this,
-                                        errorLoadingURL(request()->URL(), codeForErrorNumber(errorNumber),
-                                                        std::generic_category().message(errorNumber)));
+  const auto description = std::generic_category().message(errorNumber);
+  client()->URLProtocolDidFailWithError(
+      this, errorForURL(request()->URL(), NSURLErrorDomain, codeForErrorNumber(errorNumber), description));
 }
 
 }  // namespace zv

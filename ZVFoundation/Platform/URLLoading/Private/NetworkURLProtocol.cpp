@@ -1,22 +1,14 @@
 #include "ZVFoundation/Platform/URLLoading/Private/NetworkURLProtocol.h"
 
-#include <new>
-
 #include "ZVFoundation/Platform/Machine/Clock.h"
-#include "ZVFoundation/Platform/URLLoading/NSHTTPCookieStorage.h"
 #include "ZVFoundation/Platform/URLLoading/NSURLError.h"
-#include "ZVFoundation/Platform/URLLoading/Private/CURLSupport.h"
+#include "ZVFoundation/Platform/URLLoading/Private/Schemes.h"
+#include "ZVFoundation/Platform/URLLoading/Private/TLSVerification.h"
+#include "ZVFoundation/Platform/URLLoading/Private/URLErrors.h"
 #include "ZVFoundation/Platform/Values/NSCharacterSet.h"
 
 namespace zv {
 namespace {
-
-constexpr long kMostRedirects = 10;
-
-Ref<NSString> schemeOf(const NSURLRequest& request) {
-  const auto scheme = request.URL()->scheme();
-  return scheme ? scheme->lowercaseString() : nullptr;
-}
 
 NSTimeInterval uptime() { return Clock::current()->uptime(); }
 
@@ -51,31 +43,6 @@ NSURLErrorCode codeForResult(CURLcode result) {
   }
 }
 
-/// The lines of the request's own header fields and, unless those have one, of its cookies.
-std::vector<Ref<NSString>> headerLines(const NSURLRequest& request) {
-  std::vector<Ref<NSString>> lines;
-  for (const auto& [name, value] : request.allHTTPHeaderFields()) {
-    lines.push_back(NSString::stringWithFormat("%@: %@", name, value));
-  }
-  NSMutableArray pairs;
-  for (const auto& each : NSHTTPCookieStorage::sharedHTTPCookieStorage().cookiesForURL(request.URL())) {
-    const auto cookie = cast<NSHTTPCookie>(each);
-    pairs.addObject(NSString::stringWithFormat("%@=%@", cookie->name(), cookie->value()));
-  }
-  // As a header line, and only so, libcurl keeps them from another host that a redirect leads to.
-  if (pairs.count() > 0 && !request.valueForHTTPHeaderField("Cookie")) {
-    lines.push_back(NSString::stringWithFormat("Cookie: %@", pairs.componentsJoinedByString("; ")));
-  }
-  return lines;
-}
-
-template <class Value>
-Value infoOf(CURL* easy, CURLINFO info) {
-  Value value{};
-  curl_easy_getinfo(easy, info, &value);
-  return value;
-}
-
 struct ContentType {
   Ref<NSString> MIMEType;
   Ref<NSString> charset;
@@ -83,15 +50,16 @@ struct ContentType {
 
 ContentType parseContentType(const Ref<NSString>& field) {
   if (!field) return {};
-  constexpr std::u16string_view charsetPrefix = u"charset=";
+  constexpr std::u16string_view kCharsetPrefix = u"charset=";
   const auto padding = NSCharacterSet::characterSetWithCharactersInString(" \t\"");
   ContentType type;
   for (const auto& each : field->lowercaseString()->componentsSeparatedByString(";")) {
     const auto part = cast<NSString>(each)->stringByTrimmingCharactersInSet(padding);
     if (!type.MIMEType) {
       type.MIMEType = part;
-    } else if (part->characters().starts_with(charsetPrefix)) {
-      type.charset = part->substringFromIndex(charsetPrefix.size())->stringByTrimmingCharactersInSet(padding);
+    } else if (part->characters().starts_with(kCharsetPrefix)) {
+      type.charset =
+          part->substringFromIndex(kCharsetPrefix.size())->stringByTrimmingCharactersInSet(padding);
     }
   }
   return type;
@@ -99,7 +67,9 @@ ContentType parseContentType(const Ref<NSString>& field) {
 
 Ref<NSURLResponse> responseOf(CURL* easy, const NSURLRequest& request) {
   const auto length = infoOf<curl_off_t>(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T);
-  if (schemeOf(request) == "ftp") return make<NSURLResponse>(request.URL(), nullptr, length, nullptr);
+  if (lowercaseSchemeOf(request.URL()) == "ftp") {
+    return make<NSURLResponse>(request.URL(), nullptr, length, nullptr);
+  }
   const auto url = NSURL::URLWithString(infoOf<const char*>(easy, CURLINFO_EFFECTIVE_URL));
   const auto [MIMEType, charset] = parseContentType(infoOf<const char*>(easy, CURLINFO_CONTENT_TYPE));
   return make<NSHTTPURLResponse>(url ? url : request.URL(), infoOf<long>(easy, CURLINFO_RESPONSE_CODE),
@@ -109,8 +79,8 @@ Ref<NSURLResponse> responseOf(CURL* easy, const NSURLRequest& request) {
 }  // namespace
 
 bool NetworkURLProtocol::canInitWithRequest(const Ref<NSURLRequest>& request) {
-  const auto scheme = schemeOf(*request);
-  return scheme == "http" || scheme == "https" || scheme == "ftp";
+  const auto scheme = lowercaseSchemeOf(request->URL());
+  return isHTTPScheme(scheme) || scheme == "ftp";
 }
 
 void NetworkURLProtocol::startLoading() {
@@ -126,24 +96,21 @@ void NetworkURLProtocol::startLoading() {
 
 void NetworkURLProtocol::applyRequest() {
   CURL* easy = _easy.get();
-  applyProxySettings(easy, schemeOf(*request()));
+  const auto scheme = lowercaseSchemeOf(request()->URL());
+  applyProxySettings(easy, scheme);
   applySystemTrust(easy);
   curl_easy_setopt(easy, CURLOPT_URL, request()->URL()->absoluteString()->UTF8String().c_str());
   curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(easy, CURLOPT_HTTPAUTH, CURLAUTH_BASIC | CURLAUTH_DIGEST);
-  curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMostRedirects);
-  curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  followRedirects(easy);
+  keepRedirectsInHTTP(easy);
+  // An FTP response has no status, so the error page of an HTTP proxy would pass for the file.
+  if (scheme == "ftp") curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
 }
 
 void NetworkURLProtocol::applyHeaders() {
-  for (const auto& line : headerLines(*request())) {
-    const auto text = protocolText(line);
-    if (!text) continue;
-    curl_slist* list = curl_slist_append(_headers.get(), text->c_str());
-    if (!list) throw std::bad_alloc();
-    if (!_headers) _headers.reset(list);
-  }
+  appendHeaderFields(_headers, *request());
+  if (const auto cookies = cookieLine(*request(), request()->URL())) appendLine(_headers, *cookies);
   curl_easy_setopt(_easy.get(), CURLOPT_HTTPHEADER, _headers.get());
 }
 
@@ -199,8 +166,8 @@ void NetworkURLProtocol::conclude(CURLcode result) {
     return client()->URLProtocolDidFinishLoading(this);
   }
   if (result == CURLE_ABORTED_BY_CALLBACK) result = CURLE_OPERATION_TIMEDOUT;
-  client()->URLProtocolDidFailWithError(
-      this, errorLoadingURL(request()->URL(), codeForResult(result), curl_easy_strerror(result)));
+  client()->URLProtocolDidFailWithError(this, errorForURL(request()->URL(), NSURLErrorDomain,
+                                                          codeForResult(result), curl_easy_strerror(result)));
 }
 
 }  // namespace zv

@@ -4,8 +4,8 @@
 
 #include <atomic>
 
-#include "ZVFoundation/Platform/Objects/CHandle.h"
 #include "ZVFoundation/Platform/URLLoading/NSURLProtocol.h"
+#include "ZVFoundation/Platform/URLLoading/Private/CURLSupport.h"
 
 namespace zv {
 
@@ -31,7 +31,7 @@ class NetworkURLProtocol : public NSURLProtocol {
   void conclude(CURLcode result);
   bool hasTimedOut() const;
 
-  CHandle<curl_slist, curl_slist_free_all> _headers;
+  CURLStringList _headers;
   CHandle<CURL, curl_easy_cleanup> _easy;
   NSTimeInterval _lastActivity = 0;
   bool _didSendResponse = false;

@@ -4,11 +4,10 @@
 
 #include "ZVFoundation/Platform/Objects/Immortal.h"
 #include "ZVFoundation/Platform/Values/PercentEscapes.h"
+#include "ZVFoundation/Source/Core/Files/NSURL+ZVExtensions.h"
 
 namespace zv {
 namespace {
-
-constexpr auto npos = std::string_view::npos;
 
 bool beginsWithEscape(std::string_view text) {
   const auto isDigit = [](unsigned char character) { return std::isxdigit(character) != 0; };
@@ -32,10 +31,9 @@ std::string withMissingEscapes(std::string_view path) {
 
 /// "scheme://host:port", without a user.
 std::string originOf(const NSURL& url) {
-  auto host = url.host()->UTF8String();
-  if (host.find(':') != npos) host = '[' + host + ']';
-  const auto port = url.port() ? url.port()->intValue() : 0;
-  return url.scheme()->UTF8String() + "://" + host + (port != 0 ? ':' + std::to_string(port) : "");
+  auto root = URLWithScheme(url.scheme(), url.host(), url.port(), "/")->absoluteString()->UTF8String();
+  root.pop_back();
+  return root;
 }
 
 /// The bytes that a path names, without its query and trailing slashes: empty for the root.
@@ -48,7 +46,7 @@ std::string comparablePath(std::string_view escaped) {
 /// Where the path of an href begins; `npos` when it has none, or is of no use.
 std::size_t startOfPath(std::string_view href) {
   if (href.starts_with('/')) return 0;
-  if (!href.starts_with("http://") && !href.starts_with("https://")) return npos;
+  if (!href.starts_with("http://") && !href.starts_with("https://")) return std::string_view::npos;
   return href.find('/', href.find("//") + 2);
 }
 
@@ -74,7 +72,7 @@ Ref<NSArray> membersOfCollection(const NSURL& collection, const NSXMLDocument& m
     const auto text = DAVChildText(*cast<NSXMLElement>(response), hrefName);
     const auto href = text ? text->UTF8String() : "";
     const auto start = startOfPath(href);
-    if (start == npos) continue;
+    if (start == std::string_view::npos) continue;
 
     const auto path = withMissingEscapes(std::string_view(href).substr(start));
     if (const auto named = comparablePath(path); named.empty() || named == ownPath) continue;

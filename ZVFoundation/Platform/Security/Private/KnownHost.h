@@ -14,7 +14,7 @@ namespace zv {
 /// "ZVFoundation/known_hosts" under the XDG data folder.
 class ZV_EXPORT KnownHost {
  public:
-  static constexpr int defaultPort = 22;
+  static constexpr int kDefaultPort = 22;
 
   KnownHost(const std::string& host, int port);
 

@@ -1,4 +1,4 @@
-#include "ZVFoundation/Platform/Machine/CFHost.h"
+#include "ZVFoundation/Platform/Machine/Private/CFHost.h"
 
 #include <gio/gio.h>
 
@@ -16,8 +16,9 @@ std::vector<sockaddr_storage> socketAddresses(const GList* found) {
     const CHandle<GSocketAddress, g_object_unref> address(
         g_inet_socket_address_new(static_cast<GInetAddress*>(found->data), 0));
     sockaddr_storage native{};
-    if (g_socket_address_to_native(address.get(), &native, sizeof native, nullptr))
+    if (g_socket_address_to_native(address.get(), &native, sizeof native, nullptr)) {
       addresses.push_back(native);
+    }
   }
   return addresses;
 }

@@ -10,7 +10,7 @@
 namespace zv {
 
 /// One resolution of a host name. Releasing it withdraws its callback.
-class ZV_EXPORT CFHost : public NSObject {
+class CFHost : public NSObject {
  public:
   /// Gets the addresses in the resolver's order; none when the name did not resolve.
   using Callback =
@@ -25,7 +25,6 @@ class ZV_EXPORT CFHost : public NSObject {
 };
 
 /// Resolves `name` in the background, and calls back once, on the main run loop. Any thread may call.
-[[nodiscard]] ZV_EXPORT Ref<CFHost> CFHostStartInfoResolution(const Ref<NSString>& name,
-                                                              CFHost::Callback callback);
+[[nodiscard]] Ref<CFHost> CFHostStartInfoResolution(const Ref<NSString>& name, CFHost::Callback callback);
 
 }  // namespace zv

@@ -2,8 +2,6 @@
 
 #include <cstdint>
 
-#include "ZVFoundation/Platform/Objects/Export.h"
-
 namespace zv {
 
 inline constexpr std::uint32_t kIOMessageSystemWillSleep = 0xE0000280;
@@ -14,6 +12,6 @@ using IOServiceInterestCallback = void (*)(std::uint32_t message);
 /// From now on tells `callback`, on the main run loop, when logind says that the system goes to
 /// sleep or has woken. Sleep never waits for it. False when there is no system bus. Any thread may
 /// call.
-ZV_EXPORT bool IORegisterForSystemPower(IOServiceInterestCallback callback);
+bool IORegisterForSystemPower(IOServiceInterestCallback callback);
 
 }  // namespace zv

@@ -1,4 +1,4 @@
-#include "ZVFoundation/Platform/Machine/Routes.h"
+#include "ZVFoundation/Platform/Machine/Private/Routes.h"
 
 #include <netdb.h>
 #include <netinet/in.h>
@@ -18,10 +18,10 @@
 namespace zv {
 namespace {
 
-constexpr NSTimeInterval addressLifetime = 60;
+constexpr NSTimeInterval kAddressLifetime = 60;
 /// A burst of requests asks the kernel once.
-constexpr NSTimeInterval routeLifetime = 1;
-constexpr in_port_t discardPort = 9;
+constexpr NSTimeInterval kRouteLifetime = 1;
+constexpr in_port_t kDiscardPort = 9;
 
 union SocketAddress {
   sockaddr any;
@@ -34,10 +34,10 @@ SocketAddress probeAddress(const sockaddr* address) {
   SocketAddress probe{.v6 = {}};
   if (address && address->sa_family == AF_INET) {
     std::memcpy(&probe.v4, address, sizeof probe.v4);
-    probe.v4.sin_port = htons(discardPort);
+    probe.v4.sin_port = htons(kDiscardPort);
   } else if (address && address->sa_family == AF_INET6) {
     std::memcpy(&probe.v6, address, sizeof probe.v6);
-    probe.v6.sin6_port = htons(discardPort);
+    probe.v6.sin6_port = htons(kDiscardPort);
   }
   return probe;
 }
@@ -71,10 +71,10 @@ class ReachableNames {
   bool isStillReachable(const std::string& name, NSTimeInterval now) {
     const std::lock_guard lock(_mutex);
     const auto found = _entries.find(name);
-    if (found == _entries.end() || now >= found->second.resolved + addressLifetime) return false;
+    if (found == _entries.end() || now >= found->second.resolved + kAddressLifetime) return false;
 
     Entry& entry = found->second;
-    if (now < entry.routed + routeLifetime) return true;
+    if (now < entry.routed + kRouteLifetime) return true;
     if (!hasRoute(entry.address)) return false;
     entry.routed = now;
     return true;
@@ -83,7 +83,7 @@ class ReachableNames {
   void add(const std::string& name, const SocketAddress& address, NSTimeInterval now) {
     const std::lock_guard lock(_mutex);
     std::erase_if(_entries,
-                  [&](const auto& entry) { return now >= entry.second.resolved + addressLifetime; });
+                  [&](const auto& entry) { return now >= entry.second.resolved + kAddressLifetime; });
     _entries[name] = {address, now, now};
   }
 

@@ -5,12 +5,12 @@
 #include <functional>
 #include <optional>
 
-#include "ZVFoundation/Platform/Machine/Routes.h"
+#include "ZVFoundation/Platform/Machine/Private/Routes.h"
 
 namespace zv {
 
 /// Whether the kernel's routes lead to one remote address. No packet is ever sent to find out.
-class ZV_EXPORT SCNetworkReachability : public NSObject {
+class SCNetworkReachability : public NSObject {
  public:
   using Callback = std::function<void(const Ref<SCNetworkReachability>& reachability)>;
 

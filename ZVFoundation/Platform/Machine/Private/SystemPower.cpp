@@ -1,4 +1,4 @@
-#include "ZVFoundation/Platform/Machine/SystemPower.h"
+#include "ZVFoundation/Platform/Machine/Private/SystemPower.h"
 
 #include <gio/gio.h>
 

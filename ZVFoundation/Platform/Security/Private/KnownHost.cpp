@@ -1,4 +1,4 @@
-#include "ZVFoundation/Platform/Security/KnownHost.h"
+#include "ZVFoundation/Platform/Security/Private/KnownHost.h"
 
 #include <fcntl.h>
 #include <glib.h>
@@ -54,8 +54,8 @@ bool isHashOf(const std::string& hashed, const std::string& name) {
 
 /// `hosts` is one hashed name, or a list of patterns of which those after "!" are exceptions.
 bool listsHost(const std::string& hosts, const std::string& name) {
-  constexpr std::string_view hashMark = "|1|";
-  if (hosts.starts_with(hashMark)) return isHashOf(hosts.substr(hashMark.size()), name);
+  constexpr std::string_view kHashMark = "|1|";
+  if (hosts.starts_with(kHashMark)) return isHashOf(hosts.substr(kHashMark.size()), name);
 
   bool isListed = false;
   std::istringstream patterns(lowercased(hosts));
@@ -109,9 +109,9 @@ FileDescriptor openOwnListLocked() {
 /// A key begins with the name of its type, after that name's length in four bytes. Empty when what
 /// stands there could not be written to a list.
 std::string typeOfKey(std::string_view key) {
-  constexpr std::size_t lengthSize = 4;
-  if (key.size() < lengthSize) return {};
-  const auto type = key.substr(lengthSize, static_cast<unsigned char>(key[lengthSize - 1]));
+  constexpr std::size_t kLengthSize = 4;
+  if (key.size() < kLengthSize) return {};
+  const auto type = key.substr(kLengthSize, static_cast<unsigned char>(key[kLengthSize - 1]));
   return std::ranges::all_of(type, [](char c) { return g_ascii_isgraph(c); }) ? std::string(type) : "";
 }
 
@@ -130,7 +130,7 @@ bool isPlainName(const std::string& name) {
 
 KnownHost::KnownHost(const std::string& host, int port)
     : _expectedKeys(memfd_create("known_hosts", MFD_CLOEXEC)) {
-  const auto name = port == defaultPort ? host : '[' + host + "]:" + std::to_string(port);
+  const auto name = port == kDefaultPort ? host : '[' + host + "]:" + std::to_string(port);
   _name = lowercased(name);
   for (const Entry& entry : entriesForHost(_name)) {
     if (!entry.isRevoked) _expectedKeys.write(lineForEntry(name, entry));
@@ -149,8 +149,9 @@ bool KnownHost::acceptKey(std::string_view key) const {
   }
   if (namesKey(entries)) return std::ranges::any_of(entries, isShown);
 
-  if (!list.write(lineForEntry(_name, shown)))
+  if (!list.write(lineForEntry(_name, shown))) {
     NSLog("The key of %s could not be saved in %@", _name, ownList());
+  }
   return true;
 }
 

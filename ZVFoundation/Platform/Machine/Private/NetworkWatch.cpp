@@ -1,4 +1,4 @@
-#include "ZVFoundation/Platform/Machine/NetworkWatch.h"
+#include "ZVFoundation/Platform/Machine/Private/NetworkWatch.h"
 
 #include <glib-unix.h>
 #include <linux/rtnetlink.h>
@@ -16,13 +16,13 @@ namespace {
 
 /// The kernel announces that a link or an address has gone before it takes the routes away, and of
 /// IPv4 routes that go this way it says nothing. So the announcement is given time to come true.
-constexpr NSTimeInterval settlingTime = 0.2;
+constexpr NSTimeInterval kSettlingTime = 0.2;
 
 constexpr std::uint32_t groupsOf(NetworkWatch::Subject subject) {
-  constexpr std::uint32_t IPv4 = RTMGRP_IPV4_IFADDR | RTMGRP_IPV4_ROUTE;
-  constexpr std::uint32_t IPv6 = RTMGRP_IPV6_IFADDR | RTMGRP_IPV6_ROUTE;
-  constexpr std::uint32_t rules = RTMGRP_IPV4_RULE | 1U << (RTNLGRP_IPV6_RULE - 1);
-  return subject == NetworkWatch::Subject::routing ? RTMGRP_LINK | IPv4 | IPv6 | rules : IPv4;
+  constexpr std::uint32_t kIPv4 = RTMGRP_IPV4_IFADDR | RTMGRP_IPV4_ROUTE;
+  constexpr std::uint32_t kIPv6 = RTMGRP_IPV6_IFADDR | RTMGRP_IPV6_ROUTE;
+  constexpr std::uint32_t kRules = RTMGRP_IPV4_RULE | 1U << (RTNLGRP_IPV6_RULE - 1);
+  return subject == NetworkWatch::Subject::routing ? RTMGRP_LINK | kIPv4 | kIPv6 | kRules : kIPv4;
 }
 
 FileDescriptor subscribe(std::uint32_t groups) {
@@ -30,8 +30,9 @@ FileDescriptor subscribe(std::uint32_t groups) {
   sockaddr_nl address{};
   address.nl_family = AF_NETLINK;
   address.nl_groups = groups;
-  if (!socket || bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+  if (!socket || bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
     return {};
+  }
   return socket;
 }
 
@@ -79,7 +80,7 @@ NetworkWatch::~NetworkWatch() {
 void NetworkWatch::callOnceSettled() {
   if (std::exchange(_isSettling, true)) return;
   NSRunLoop::mainRunLoop()->addTimer(
-      NSTimer::timerWithTimeInterval(settlingTime, [weakSelf = Weak<NetworkWatch>(this)] {
+      NSTimer::timerWithTimeInterval(kSettlingTime, [weakSelf = Weak<NetworkWatch>(this)] {
         const auto self = weakSelf.lock();
         if (!self) return;
         self->_isSettling = false;

@@ -2,17 +2,17 @@
 
 #include "ZVFoundation/Platform/Objects/NSInvocation.h"
 
-struct _GSource;  // NOLINT(bugprone-reserved-identifier): GLib's name.
+struct _GSource;
 
 namespace zv {
 
 /// Makes a call on the main run loop after the kernel has announced a change of the network, for as
 /// long as it lives. A burst of changes gives one call. Any thread may release it.
-class ZV_EXPORT NetworkWatch : public NSObject {
+class NetworkWatch : public NSObject {
  public:
   enum class Subject {
     /// The machine's IPv4 addresses, and the routes that come and go with them.
-    IPv4Configuration,
+    ipv4Configuration,
     /// All that decides where a packet can go: links, addresses, routes and routing rules.
     routing,
   };

@@ -1,8 +1,8 @@
-#include "ZVFoundation/Platform/Machine/SCNetworkReachability.h"
+#include "ZVFoundation/Platform/Machine/Private/SCNetworkReachability.h"
 
 #include <vector>
 
-#include "ZVFoundation/Platform/Machine/NetworkWatch.h"
+#include "ZVFoundation/Platform/Machine/Private/NetworkWatch.h"
 #include "ZVFoundation/Platform/Objects/Immortal.h"
 #include "ZVFoundation/Platform/Objects/Weak.h"
 #include "ZVFoundation/Platform/Scheduling/NSThread.h"
@@ -24,10 +24,11 @@ class SCNetworkReachability::Schedule : public NSObject {
   void add(const Ref<SCNetworkReachability>& member) {
     if (_members.size() == _members.capacity()) forgetReleasedMembers();
     _members.emplace_back(member);
-    if (!_watch)
+    if (!_watch) {
       _watch = NetworkWatch::watch(NetworkWatch::Subject::routing, [self = Weak<Schedule>(this)] {
         if (const auto schedule = self.lock()) schedule->routingDidChange();
       });
+    }
   }
 
   void forgetReleasedMembers() {
