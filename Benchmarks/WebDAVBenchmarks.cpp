@@ -78,9 +78,9 @@ class BarePropfind {
 };
 
 void findProperties(const Ref<NSURL>& url, const Ref<NSString>& request) {
-  bench::require(ZVDAVManager::sharedManager().propertiesAtURL(url, request, ZVDAVDepthZero, nullptr,
-                                                               nullptr) != nullptr,
-                 "the PROPFIND failed");
+  const auto reply =
+      ZVDAVManager::sharedManager().propertiesAtURL(url, request, ZVDAVDepthZero, nullptr, nullptr);
+  bench::require(reply != nullptr, "the PROPFIND failed");
 }
 
 const bench::Ratio kPropfind(
