@@ -5,7 +5,7 @@
 #include <future>
 
 #include "Tests/Support/Testing.h"
-#include "ZVFoundation/Platform/Files/DirectoryWalk.h"
+#include "ZVFoundation/Platform/Files/Private/DirectoryWalk.h"
 #include "ZVFoundation/Source/System/ZVCalculateFilesystemSizeOperation.h"
 
 namespace zv {

@@ -35,8 +35,8 @@ Ref<NSCharacterSet> NSCharacterSet::withPattern(const char16_t* pattern) {
 
 Ref<NSCharacterSet> NSCharacterSet::characterSetWithCharactersInString(const Ref<NSString>& characters) {
   auto set = make<NSCharacterSet>();
-  set->_members->all.addAll(
-      icu::UnicodeString(characters->characters().data(), static_cast<int32_t>(characters->length())));
+  const std::u16string_view units = characters->characters();
+  set->_members->all.addAll(icu::UnicodeString(units.data(), static_cast<int32_t>(units.size())));
   return set;
 }
 

@@ -13,8 +13,8 @@
 #include "ZVFoundation/Platform/Values/NSArray.h"
 #include "ZVFoundation/Platform/Values/NSCharacterSet.h"
 #include "ZVFoundation/Platform/Values/NSData.h"
-#include "ZVFoundation/Platform/Values/PercentEscapes.h"
 #include "ZVFoundation/Platform/Values/Private/NumberText.h"
+#include "ZVFoundation/Platform/Values/Private/PercentEscapes.h"
 #include "ZVFoundation/Platform/Values/Private/TextSearch.h"
 
 namespace zv {

@@ -4,7 +4,7 @@
 #include "ZVFoundation/Platform/Objects/NSException.h"
 #include "ZVFoundation/Platform/Objects/NSLog.h"
 #include "ZVFoundation/Platform/Scheduling/NSRunLoop.h"
-#include "ZVFoundation/Platform/Values/PercentEscapes.h"
+#include "ZVFoundation/Platform/Values/Private/PercentEscapes.h"
 #include "ZVFoundation/Source/Core/Runtime/ZVUUID.h"
 #include "ZVFoundation/Source/Core/Text/NSString+ZVExtensions.h"
 

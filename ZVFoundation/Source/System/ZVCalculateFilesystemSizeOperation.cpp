@@ -1,6 +1,6 @@
 #include "ZVFoundation/Source/System/ZVCalculateFilesystemSizeOperation.h"
 
-#include "ZVFoundation/Platform/Files/DirectoryWalk.h"
+#include "ZVFoundation/Platform/Files/Private/DirectoryWalk.h"
 #include "ZVFoundation/Platform/Objects/NSException.h"
 #include "ZVFoundation/Platform/Objects/NSLog.h"
 

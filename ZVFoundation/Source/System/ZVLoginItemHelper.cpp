@@ -1,6 +1,6 @@
 #include "ZVFoundation/Source/System/ZVLoginItemHelper.h"
 
-#include "ZVFoundation/Platform/Files/LoginItems.h"
+#include "ZVFoundation/Platform/Files/Private/LoginItems.h"
 #include "ZVFoundation/Platform/Machine/ScriptRunner.h"
 #include "ZVFoundation/Platform/Machine/SystemVersion.h"
 #include "ZVFoundation/Platform/Values/NSArray.h"

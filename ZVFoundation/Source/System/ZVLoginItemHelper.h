@@ -8,7 +8,7 @@ namespace zv {
 ///
 /// An item's name is the last component of its path, and "Planner" also names "Planner.app". An item
 /// whose file has gone has no name. The system version at the first call decides whether the list of
-/// "Platform/Files/LoginItems.h" is used, or scripts are sent to the `ScriptRunner`.
+/// "Platform/Files/Private/LoginItems.h" is used, or scripts are sent to the `ScriptRunner`.
 class ZV_EXPORT ZVLoginItemHelper {
  public:
   ZVLoginItemHelper() = delete;

@@ -1,4 +1,4 @@
-#include "ZVFoundation/Platform/Files/DirectoryWalk.h"
+#include "ZVFoundation/Platform/Files/Private/DirectoryWalk.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -27,8 +27,9 @@ bool visitFolder(const std::string& path, const std::function<bool(const WalkedI
   while (const dirent* entry = readdir(listing.get())) {
     const std::string_view name = entry->d_name;
     struct stat item{};
-    if (name == "." || name == ".." || fstatat(folder, entry->d_name, &item, AT_SYMLINK_NOFOLLOW) != 0)
+    if (name == "." || name == ".." || fstatat(folder, entry->d_name, &item, AT_SYMLINK_NOFOLLOW) != 0) {
       continue;
+    }
     if (!visit({isFile(folder, entry->d_name, item), static_cast<NSUInteger>(item.st_size)})) return false;
     if (S_ISDIR(item.st_mode)) pending.push_back(path + '/' + entry->d_name);
   }

@@ -20,18 +20,18 @@ struct LSSharedFileListItem {
 };
 
 /// The entries that are switched on, in the order of the list.
-ZV_EXPORT std::vector<LSSharedFileListItem> LSSharedFileListCopySnapshot();
+std::vector<LSSharedFileListItem> LSSharedFileListCopySnapshot();
 
 /// Makes the file the last item, in place of an earlier insertion of it. A program is run, a bundle
 /// runs its "CFBundleExecutable", and anything else is handed to `xdg-open`. No desktop can start a
 /// program hidden, so `isHidden` is only recorded, under the key "X-ZVFoundation-Hide".
 /// False when there is no such file, or the entry cannot be written.
-ZV_EXPORT bool LSSharedFileListInsertItemURL(const Ref<NSURL>& url, bool isHidden);
+bool LSSharedFileListInsertItemURL(const Ref<NSURL>& url, bool isHidden);
 
 /// Nil when what the item opens is not there.
-ZV_EXPORT Ref<NSURL> LSSharedFileListItemResolve(const LSSharedFileListItem& item);
+Ref<NSURL> LSSharedFileListItemResolve(const LSSharedFileListItem& item);
 
 /// An entry of the system is switched off for this user alone.
-ZV_EXPORT bool LSSharedFileListItemRemove(const LSSharedFileListItem& item);
+bool LSSharedFileListItemRemove(const LSSharedFileListItem& item);
 
 }  // namespace zv
