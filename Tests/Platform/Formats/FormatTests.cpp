@@ -107,6 +107,7 @@ TEST(PropertyList, GivesAnErrorForHostileBytes) {
       "<html><body>Not Found</body></html>",
       binaryChain(200'000, 1, false),
       binaryChain(3, 1, true),
+      test::contentsOfFile(test::sourcePath("Tests/Fuzz/Seeds/PropertyList/nul-in-key.bin")),
       binaryChain(60, 2, false),  // Unfolds to 2^60 arrays.
   };
   for (const std::string& bytes : cases) {

@@ -90,7 +90,10 @@ xmlNode* asNode(void* node) { return static_cast<xmlNode*>(node); }
 
 }  // namespace
 
-NSXMLDocument::~NSXMLDocument() { xmlFreeDoc(static_cast<xmlDoc*>(_tree)); }
+NSXMLDocument::~NSXMLDocument() {
+  const XMLLibraryUse use;
+  xmlFreeDoc(static_cast<xmlDoc*>(_tree));
+}
 
 Ref<NSXMLDocument> NSXMLDocument::initWithData(const Ref<NSData>& data, Ref<NSError>* error) {
   if (!data || data->length() == 0) {
@@ -100,7 +103,7 @@ Ref<NSXMLDocument> NSXMLDocument::initWithData(const Ref<NSData>& data, Ref<NSEr
     return failWith(error, parseError(XML_ERR_NO_MEMORY, "The document is too large."));
   }
 
-  prepareXMLLibrary();
+  const XMLLibraryUse use;
   const QuietErrors quiet;
   const CHandle<xmlParserCtxt, xmlFreeParserCtxt> parser(xmlNewParserCtxt());
   if (!parser) throw std::bad_alloc();
@@ -170,6 +173,7 @@ bool NSXMLElement::isEqual(const Ref<NSObject>& other) const {
 NSUInteger NSXMLElement::hash() const { return std::hash<void*>{}(_node); }
 
 Ref<NSString> NSXMLElement::description() const {
+  const XMLLibraryUse use;
   const CHandle<xmlBuffer, xmlBufferFree> buffer(xmlBufferCreate());
   xmlNodeDump(buffer.get(), asNode(_node)->doc, asNode(_node), 0, 0);
   return asChars(xmlBufferContent(buffer.get()));

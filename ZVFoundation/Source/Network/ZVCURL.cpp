@@ -155,7 +155,9 @@ void ZVCURL::applyURL(const Ref<NSURL>& url) {
 void ZVCURL::applyTimeout(NSTimeInterval interval) {
   // libcurl counts milliseconds in an int; any longer time-out is as good as none.
   constexpr NSTimeInterval longest = std::numeric_limits<int>::max() / 1000.0;
-  if (interval >= 1 && interval < longest && !ZVIsImageWithPathLoaded(guardAllocatorPath)) {
+  // An allocator is there from the start of the process, or not at all.
+  static const bool isGuarded = ZVIsImageWithPathLoaded(guardAllocatorPath);
+  if (interval >= 1 && interval < longest && !isGuarded) {
     setOption(CURLOPT_TIMEOUT, static_cast<long>(interval));
   }
 }

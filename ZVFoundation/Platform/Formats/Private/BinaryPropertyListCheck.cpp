@@ -89,6 +89,14 @@ class Check {
     }
   }
 
+  /// libplist cuts a text short at a NUL, and aborts when the text is a key.
+  void checkText(NSUInteger offset, NSUInteger unitSize) {
+    const NSRange units = itemsAt(offset, unitSize);
+    spend(units.length * unitSize);
+    for (NSUInteger i = 0; i < units.length; ++i)
+      require(numberAt(units.location + i * unitSize, unitSize) != 0);
+  }
+
   void checkDate(NSUInteger offset) const {
     constexpr double kFarthestDate = 1e12;
     require((numberAt(offset, 1) & 0xF) == 3 &&
@@ -109,10 +117,11 @@ class Check {
       case kDate:
         return checkDate(offset);
       case kData:
-      case kASCII:
         return spend(itemsAt(offset, 1).length);
+      case kASCII:
+        return checkText(offset, 1);
       case kUTF16:
-        return spend(2 * itemsAt(offset, 2).length);
+        return checkText(offset, 2);
       case kArray:
         return visitMembers(offset, 1, depth);
       case kDictionary:

@@ -132,7 +132,7 @@ class Writer {
 }  // namespace
 
 Ref<NSData> writeXMLPropertyList(const Ref<NSObject>& list) {
-  prepareXMLLibrary();
+  const XMLLibraryUse use;
   return Writer().document(list);
 }
 

@@ -30,9 +30,7 @@ CURLcode installSystemTrust(CURL* easy, void* context, void* /*unused*/) {
 }  // namespace
 
 CURL* newEasyHandle() {
-  // OpenSSL must not tear itself down at exit, under threads that are still transferring.
-  [[maybe_unused]] static const bool isStarted =
-      OPENSSL_init_ssl(OPENSSL_INIT_NO_ATEXIT, nullptr) && curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+  [[maybe_unused]] static const CURLcode startUp = curl_global_init(CURL_GLOBAL_DEFAULT);
   CURL* easy = curl_easy_init();
   if (!easy) throw std::bad_alloc();
   return easy;
