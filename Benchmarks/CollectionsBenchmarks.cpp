@@ -75,7 +75,7 @@ Ref<ZVLongLongIndexSet> ascendingIndexes(int count) {
 
 long long sumByStepping(const Ref<ZVLongLongIndexSet>& set) {
   long long sum = 0;
-  for (auto index = set->firstIndex(); index != ZVLongLongIndexSet::notFound;
+  for (auto index = set->firstIndex(); index != ZVLongLongIndexSet::kNotFound;
        index = set->indexGreaterThanIndex(index)) {
     sum += index;
   }

@@ -87,7 +87,6 @@
 #include "ZVFoundation/Platform/Values/NSURL.h"
 #include "ZVFoundation/Platform/Values/NSValue.h"
 #include "ZVFoundation/Platform/Values/NSValueTransformer.h"
-#include "ZVFoundation/Platform/Values/PercentEscapes.h"
 #include "ZVFoundation/Platform/Values/TextEncoding.h"
 #include "ZVFoundation/Source/Core/Collections/NSAffineTransform+ZVExtensions.h"
 #include "ZVFoundation/Source/Core/Collections/NSArray+ZVExtensions.h"

@@ -12,7 +12,7 @@ namespace {
 
 using namespace std::string_literals;
 
-constexpr long long notFound = ZVLongLongIndexSet::notFound;
+constexpr long long kNotFound = ZVLongLongIndexSet::kNotFound;
 
 TEST(IndexSetExtensions, TheStringFormIsReadLenientlyAndWrittenInOrder) {
   const std::pair<const char*, const char*> forms[] = {{"", ""},
@@ -48,7 +48,7 @@ TEST(LongLongIndexSet, AgreesWithAPlainListOverRandomOperations) {
   long long index = 0;
   for (int step = 0; step < 20'000; ++step) {
     // Half of the steps go on from the last answer, which is where the bookmark stands.
-    if (index == notFound || random() % 2) index = static_cast<long long>(random() % 24) - 12;
+    if (index == kNotFound || random() % 2) index = static_cast<long long>(random() % 24) - 12;
     if (const auto operation = random() % 4; operation == 0) {
       set->addIndex(index);
       model.insert(index);
@@ -61,17 +61,17 @@ TEST(LongLongIndexSet, AgreesWithAPlainListOverRandomOperations) {
 
     ASSERT_EQ(set->count(), model.size());
     ASSERT_EQ(set->containsIndex(index), model.contains(index));
-    ASSERT_EQ(set->firstIndex(), model.empty() ? notFound : *model.begin());
-    ASSERT_EQ(set->lastIndex(), model.empty() ? notFound : *model.rbegin());
-    ASSERT_EQ(set->indexLessThanIndex(index), less == model.rend() ? notFound : *less);
+    ASSERT_EQ(set->firstIndex(), model.empty() ? kNotFound : *model.begin());
+    ASSERT_EQ(set->lastIndex(), model.empty() ? kNotFound : *model.rbegin());
+    ASSERT_EQ(set->indexLessThanIndex(index), less == model.rend() ? kNotFound : *less);
     index = set->indexGreaterThanIndex(index);
-    ASSERT_EQ(index, greater == model.end() ? notFound : *greater);
+    ASSERT_EQ(index, greater == model.end() ? kNotFound : *greater);
   }
 }
 
 TEST(LongLongIndexSet, TakesWholeSetsAndNeverTheNotFoundValue) {
-  const auto set = ZVMutableLongLongIndexSet::indexSetWithIndex(notFound);
-  set->addIndex(notFound);
+  const auto set = ZVMutableLongLongIndexSet::indexSetWithIndex(kNotFound);
+  set->addIndex(kNotFound);
   EXPECT_EQ(set->indexesJoinedByString("|"), "");
 
   set->addIndexes(ZVLongLongIndexSet::indexSet({5, LLONG_MIN, 9, 1}));
@@ -105,8 +105,9 @@ TEST(LongLongIndexSet, ThreadsStepThroughOneSetAtOnce) {
   for (long long index = 1; index <= 10'000; ++index) set->addIndex(index);
   const auto stepThrough = [&] {
     long long sum = 0;
-    for (auto index = set->firstIndex(); index != notFound; index = set->indexGreaterThanIndex(index))
+    for (auto index = set->firstIndex(); index != kNotFound; index = set->indexGreaterThanIndex(index)) {
       sum += index;
+    }
     EXPECT_EQ(sum, 50'005'000);
   };
   const std::jthread other(stepThrough);
@@ -127,7 +128,7 @@ TEST(LongLongIndexSet, IsArchivedAsBigEndianEntries) {
 
   for (const Ref<NSObject>& set :
        {Ref<NSObject>(ZVLongLongIndexSet::indexSet()),
-        Ref<NSObject>(ZVMutableLongLongIndexSet::indexSet({LLONG_MIN, 0, notFound - 1}))}) {
+        Ref<NSObject>(ZVMutableLongLongIndexSet::indexSet({LLONG_MIN, 0, kNotFound - 1}))}) {
     const auto read = NSUnarchiver::unarchiveObjectWithData(NSArchiver::archivedDataWithRootObject(set));
     EXPECT_EQUAL_OBJECTS(read, set);
     EXPECT_EQUAL_OBJECTS(read->className(), set->className());

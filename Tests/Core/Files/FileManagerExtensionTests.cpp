@@ -74,8 +74,9 @@ TEST_F(FileManagerExtensions, FindSystemFoldersOrGiveAStatus) {
 TEST_F(FileManagerExtensions, NumberNamesUntilOneIsFree) {
   const std::string nines(30, '9');
   for (const std::string& name : std::vector<std::string>{"report.pdf", "report-1.pdf", "README", "a.tar.gz",
-                                                          "f.txt", "f 1.txt", "img007.jpg", nines})
+                                                          "f.txt", "f 1.txt", "img007.jpg", nines}) {
     folder.write(name);
+  }
   fs::create_symlink("nowhere", folder / "dangling");
 
   const std::pair<const char*, const char*> names[] = {{"report.pdf", "report-2.pdf"},
@@ -90,8 +91,9 @@ TEST_F(FileManagerExtensions, NumberNamesUntilOneIsFree) {
                                                        {"img007.jpg", "img8.jpg"},
                                                        {nines, '1' + std::string(30, '0')},
                                                        {"free", "free"}};
-  for (const auto& [name, expected] : paths)
+  for (const auto& [name, expected] : paths) {
     EXPECT_EQ(stringByMakingPathUnique(folder / name), folder / expected);
+  }
 }
 
 TEST_F(FileManagerExtensions, ResolveChainsOfAliasesAndEndOnALoop) {
@@ -107,8 +109,9 @@ TEST_F(FileManagerExtensions, ResolveChainsOfAliasesAndEndOnALoop) {
                                                        {"first/new/x", "real photos/new/x"},
                                                        {"ping/x", "ping/x"},
                                                        {"broken", "broken"}};
-  for (const auto& [path, expected] : cases)
+  for (const auto& [path, expected] : cases) {
     EXPECT_EQ(stringByResolvingAliasesInPath(folder / path), folder / expected);
+  }
   EXPECT_EQ(stringByResolvingAliasesInPath(""), "");
 }
 

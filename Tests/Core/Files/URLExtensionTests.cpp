@@ -24,8 +24,9 @@ TEST(URLExtensions, BuildAndEditURLs) {
       {URLByDeletingLastPathComponent(url("http://h/cal/old/")), "http://h/cal/"},
       {URLByDeletingLastPathComponent(url("http://h")), "http://h/"},
   };
-  for (const auto& [actual, expected] : cases)
+  for (const auto& [actual, expected] : cases) {
     EXPECT_EQ(actual ? actual->absoluteString() : nullptr, expected);
+  }
 
   EXPECT_EQ(test::raisedBy([] { URLWithScheme("ftp", nullptr, nullptr); }),
             "NSInternalInconsistencyException: Invalid parameter not satisfying: host");

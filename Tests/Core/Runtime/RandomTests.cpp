@@ -37,8 +37,9 @@ TEST(Random, MatchesTheStandardGeneratorAndIgnoresASecondStart) {
 TEST(Random, GivesThePublishedSequenceForAKey) {
   const uint64_t key[] = {0x123, 0x234, 0x345, 0x456};
   init_by_array(key, 4);
-  for (const uint64_t published : {1067595299U, 955945823U, 477289528U, 4107218783U, 4228976476U})
+  for (const uint64_t published : {1067595299U, 955945823U, 477289528U, 4107218783U, 4228976476U}) {
     EXPECT_EQ(genrand_int32(), published);
+  }
 }
 
 }  // namespace

@@ -51,8 +51,9 @@ TEST(StringValues, ReadNumbersListsAndHexadecimalPairs) {
   EXPECT_EQ(byteCount("é📅"), 6U);
   const std::pair<const char*, const char*> lists[] = {
       {"10, 20, 30", "(10, 20, 30)"}, {"1,x,", "(1, 0)"}, {"1,,2", "(1)"}, {",1", "()"}, {"", "()"}};
-  for (const auto& [list, numbers] : lists)
+  for (const auto& [list, numbers] : lists) {
     EXPECT_EQ(longLongComponentsSeparatedByString(list, ",")->description(), numbers);
+  }
   EXPECT_EQ(test::raisedBy([] { longLongComponentsSeparatedByString("1", nullptr); }),
             "NSInternalInconsistencyException: Invalid parameter: separator == nil");
   EXPECT_EQ(hexStringData("0aFF4g 7zz")->description(), "<0aff0407 00>");

@@ -111,6 +111,14 @@ TEST(Preferences, WhatCannotBeWrittenStillHoldsAndBlocksNothingElse) {
                        NSDictionary::dictionary({{"late", "1"}}));
 }
 
+TEST(Preferences, LaterEditsDoNotReachAStoredValue) {
+  const auto inner = NSMutableArray::array({"a"});
+  CFPreferencesSetAppValue("nested", NSArray::array({inner}), "editor");
+  inner->addObject("b");
+  EXPECT_EQUAL_OBJECTS(CFPreferencesCopyAppValue("nested", "editor"),
+                       NSArray::array({NSArray::array({"a"})}));
+}
+
 TEST(NSUserDefaults, LooksInItsOwnThenSuiteThenSharedPreferences) {
   NSUserDefaults defaults;
   defaults.addSuiteNamed("suite");

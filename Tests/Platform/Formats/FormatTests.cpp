@@ -100,6 +100,8 @@ TEST(PropertyList, GivesAnErrorForHostileBytes) {
       "<plist><dict><key>a</key></dict></plist>",
       "<plist><dict><string>a</string><true/></dict></plist>",
       "<plist><integer>99999999999999999999</integer></plist>",
+      "<plist><integer>1 2</integer></plist>",
+      "<plist><string>a<array/></string></plist>",
       "<plist><data>a*==</data></plist>",
       "<plist><date>soon</date></plist>",
       "<html><body>Not Found</body></html>",
@@ -133,8 +135,10 @@ TEST(NSXMLDocument, NeverReadsAFileOrExpandsAnEntity) {
   const std::string definitions = folder.write("secret.dtd", "<!ENTITY e 'secret'>");
   EXPECT_FALSE(parse("<!DOCTYPE a [<!ENTITY e SYSTEM 'file://" + definitions + "'>]><a>&e;</a>"));
   EXPECT_FALSE(parse("<!DOCTYPE a SYSTEM 'x' \n [<!ENTITY e 'ha'><!ENTITY f '&e;&e;'>]><a>&f;</a>"));
-  EXPECT_EQ(parse("<!DOCTYPE a SYSTEM 'file://" + definitions + "'><a>&e;</a>")->rootElement()->stringValue(),
-            "");
+  const std::string type = "<!DOCTYPE a SYSTEM 'file://" + definitions + "'>";
+  EXPECT_FALSE(parse(type + "<a>&e;</a>"));
+  EXPECT_FALSE(parse(type + "<a n='&e;'/>"));
+  EXPECT_EQ(parse(type + "<a>&lt;&#65;</a>")->rootElement()->stringValue(), "<A");
 }
 
 class Note : public NSObject, public NSCoding {

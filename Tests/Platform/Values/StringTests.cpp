@@ -53,6 +53,7 @@ TEST(NSString, ConvertsStrictlyBetweenEncodings) {
     EXPECT_EQ(NSString::stringWithBytes(*text("予定 a")->cStringUsingEncoding(encoding), encoding), "予定 a");
   }
   EXPECT_FALSE(text("予")->dataUsingEncoding(NSISOLatin1StringEncoding));
+  EXPECT_FALSE(text("a\u200Db")->dataUsingEncoding(NSISOLatin1StringEncoding));
   EXPECT_FALSE(text(std::u16string(1, 0xD800))->dataUsingEncoding(NSUTF8StringEncoding));
   EXPECT_FALSE(NSString::stringWithBytes("a\xC3", NSUTF8StringEncoding));
   EXPECT_FALSE(NSString::stringWithBytes("\xE9", NSASCIIStringEncoding));

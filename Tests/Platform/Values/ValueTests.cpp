@@ -65,8 +65,9 @@ TEST(NSURL, TakesValidTextApart) {
                                          url->host(), url->port(), url->path(), url->query()),
               test.parts);
   }
-  for (const char* invalid : {"http://h/a b", "http://h/%4", "http://h/é", "http://h:x/"})
+  for (const char* invalid : {"http://h/a b", "http://h/%4", "http://h/é", "http://h:x/"}) {
     EXPECT_FALSE(NSURL::URLWithString(invalid)) << invalid;
+  }
 }
 
 TEST(NSURL, ResolvesReferencesAndEscapesFilePaths) {

@@ -5,10 +5,9 @@
 #include <unistd.h>
 
 #include "ZVFoundation/Platform/Files/NSFileManager.h"
+#include "ZVFoundation/Platform/Files/Private/DesktopEntry.h"
 #include "ZVFoundation/Platform/Files/UserFolders.h"
 #include "ZVFoundation/Platform/Machine/NSProcessInfo.h"
-#include "ZVFoundation/Platform/Objects/CHandle.h"
-#include "ZVFoundation/Platform/Values/NSData.h"
 
 namespace zv {
 namespace {
@@ -59,23 +58,12 @@ Ref<NSString> temporaryFolder(std::int16_t domain) {
 /// The path to which the item points, when it is an alias file.
 Ref<NSString> aliasDestination(const Ref<NSString>& path) {
   const auto status = statusOf(path);
-  if (!status || !S_ISREG(status->st_mode) || status->st_size == 0 || status->st_size > kMaxAliasSize)
+  if (!status || !S_ISREG(status->st_mode) || status->st_size == 0 || status->st_size > kMaxAliasSize) {
     return nullptr;
-  const Ref<NSData> text = NSData::dataWithContentsOfFile(path);
-  const CHandle<GKeyFile, g_key_file_unref> entry(g_key_file_new());
-  if (!text ||
-      !g_key_file_load_from_data(entry.get(), text->view().data(), text->length(), G_KEY_FILE_NONE, nullptr))
-    return nullptr;
-
-  const auto valueOf = [&](const char* key) {
-    const CHandle<char, g_free> value(
-        g_key_file_get_string(entry.get(), G_KEY_FILE_DESKTOP_GROUP, key, nullptr));
-    return std::string(value ? value.get() : "");
-  };
-  if (valueOf(G_KEY_FILE_DESKTOP_KEY_TYPE) != G_KEY_FILE_DESKTOP_TYPE_LINK) return nullptr;
-  const CHandle<char, g_free> destination(
-      g_filename_from_uri(valueOf(G_KEY_FILE_DESKTOP_KEY_URL).c_str(), nullptr, nullptr));
-  return destination ? NSString::stringWithFileSystemBytes(destination.get()) : nullptr;
+  }
+  const DesktopEntry entry(path);
+  const bool isLink = entry.get(G_KEY_FILE_DESKTOP_KEY_TYPE) == G_KEY_FILE_DESKTOP_TYPE_LINK;
+  return isLink ? entry.pathForKey(G_KEY_FILE_DESKTOP_KEY_URL) : nullptr;
 }
 
 }  // namespace

@@ -25,8 +25,9 @@ Ref<NSString> programPath() {
 Ref<NSString> imageContaining(const void* address) {
   Dl_info symbol{};
   link_map* image = nullptr;
-  if (!dladdr1(address, &symbol, reinterpret_cast<void**>(&image), RTLD_DL_LINKMAP) || !*image->l_name)
+  if (!dladdr1(address, &symbol, reinterpret_cast<void**>(&image), RTLD_DL_LINKMAP) || !*image->l_name) {
     return programPath();
+  }
   return NSString::stringWithFileSystemBytes(image->l_name);
 }
 
@@ -101,8 +102,9 @@ Ref<NSString> NSBundle::translation(const Ref<NSString>& key, const Ref<NSString
   const Ref<NSString> path = pathForResource(table, "strings");
   if (!path) return nullptr;
   const std::lock_guard lock(_mutex);
-  if (!_tablesByPath.objectForKey(path))
+  if (!_tablesByPath.objectForKey(path)) {
     _tablesByPath.setObject(readStringsTable(NSData::dataWithContentsOfFile(path)), path);
+  }
   return _tablesByPath.objectForKey<NSDictionary>(path)->objectForKey<NSString>(key);
 }
 

@@ -82,8 +82,9 @@ Ref<NSArray> NSFileManager::contentsOfDirectoryAtPath(const Ref<NSString>& path,
 
 bool NSFileManager::createDirectoryAtPath(const Ref<NSString>& path, bool withIntermediateDirectories,
                                           Ref<NSError>* error) const {
-  if (!withIntermediateDirectories)
+  if (!withIntermediateDirectories) {
     return mkdir(native(path).c_str(), ACCESSPERMS) == 0 || failWithErrno(error);
+  }
   std::error_code failure;
   fs::create_directories(native(path), failure);
   return succeeded(failure, error);

@@ -12,7 +12,7 @@
 #include "ZVFoundation/Platform/Files/UserFolders.h"
 #include "ZVFoundation/Platform/Formats/NSPropertyListSerialization.h"
 #include "ZVFoundation/Platform/Objects/Immortal.h"
-#include "ZVFoundation/Platform/Values/PercentEscapes.h"
+#include "ZVFoundation/Platform/Values/Private/PercentEscapes.h"
 
 namespace zv {
 namespace {
@@ -91,6 +91,7 @@ class Domain {
     if (!writeToFile(merged, _path, true)) return false;
     _stored = merged;
     _unwritten = std::move(unwritable);
+    reload();  // What was read back shares no mutable member with the caller's collections.
     return _unwritten.empty();
   }
 
@@ -105,8 +106,9 @@ Domain& domainFor(const Ref<NSString>& applicationID) {
   static std::mutex mutex;
   static Immortal<std::map<std::u16string, Domain, std::less<>>> domains;
   const std::lock_guard lock(mutex);
-  if (const auto known = domains->find(applicationID->characters()); known != domains->end())
+  if (const auto known = domains->find(applicationID->characters()); known != domains->end()) {
     return known->second;
+  }
   return domains->try_emplace(std::u16string(applicationID->characters()), applicationID).first->second;
 }
 

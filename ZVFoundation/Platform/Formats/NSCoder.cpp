@@ -88,8 +88,9 @@ void putNumber(std::string& out, const NSNumber& number) {
 /// Unit for unit, so that even ill-formed text comes back as it was.
 void putString(std::string& out, const NSString& string) {
   put(out, Tag::string, 2 * string.length());
-  for (const unichar unit : string.characters())
+  for (const unichar unit : string.characters()) {
     out += {static_cast<char>(unit >> 8), static_cast<char>(unit)};
+  }
 }
 
 std::string_view take(std::string_view& in, NSUInteger count) {
@@ -117,16 +118,18 @@ std::string_view takeBytes(std::string_view& in) { return take(in, takeNumber(in
 
 Ref<NSString> takeString(std::string_view& in) {
   std::u16string units;
-  for (std::string_view bytes = takeBytes(in); !bytes.empty();)
+  for (std::string_view bytes = takeBytes(in); !bytes.empty();) {
     units += static_cast<unichar>(takeNumber(bytes, sizeof(unichar)));
+  }
   return make<NSString>(std::move(units));
 }
 
 Ref<NSDictionary> dictionaryOfPairs(const NSArray::Storage& keysAndValues) {
   if (keysAndValues.size() % 2 != 0) NSUnarchiver::raiseDamaged();
   NSMutableDictionary dictionary;
-  for (std::size_t i = 0; i < keysAndValues.size(); i += 2)
+  for (std::size_t i = 0; i < keysAndValues.size(); i += 2) {
     dictionary.setObject(keysAndValues[i + 1], keysAndValues[i]);
+  }
   return dictionary.copy();
 }
 
@@ -140,8 +143,9 @@ Ref<NSData> NSArchiver::archivedDataWithRootObject(const Ref<NSObject>& root) {
 }
 
 void NSArchiver::encodeObject(const Ref<NSObject>& object) {
-  if (++_depth > kMaxDepth)
+  if (++_depth > kMaxDepth) {
     NSException::raise(NSInconsistentArchiveException, "The object holds itself, or is nested too deeply.");
+  }
   if (!object) {
     put(_bytes, Tag::nil);
   } else if (isKindOfClass<NSCoding>(object)) {
@@ -154,9 +158,10 @@ void NSArchiver::encodeObject(const Ref<NSObject>& object) {
 
 void NSArchiver::encodeInstance(const Ref<NSObject>& object) {
   const std::string name = object->className()->UTF8String();
-  if (!ClassTable::shared().find(name))
+  if (!ClassTable::shared().find(name)) {
     NSException::raise(NSInconsistentArchiveException,
                        "%s has no ArchivedClass, so it could not be read back.", name);
+  }
   put(_bytes, Tag::instance, name);
   cast<NSCoding>(object)->encodeWithCoder(*this);
   put(_bytes, Tag::endOfInstance);
@@ -166,8 +171,9 @@ void NSArchiver::encodeValue(const Ref<NSObject>& object) {
   if (const auto string = cast<NSString>(object)) return putString(_bytes, *string);
   if (const auto number = cast<NSNumber>(object)) return putNumber(_bytes, *number);
   if (const auto data = cast<NSData>(object)) return put(_bytes, Tag::data, data->view());
-  if (const auto date = cast<NSDate>(object))
+  if (const auto date = cast<NSDate>(object)) {
     return put(_bytes, Tag::date, date->timeIntervalSinceReferenceDate());
+  }
   if (isKindOfClass<NSNull>(object)) return put(_bytes, Tag::null);
 
   if (const auto array = cast<NSArray>(object)) {

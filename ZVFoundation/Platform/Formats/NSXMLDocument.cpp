@@ -15,7 +15,7 @@ namespace {
 
 constexpr int kMaxElementDepth = 512;
 
-/// Large text is allowed; the limits that guard against hostile documents are the two hooks below.
+/// Large text is allowed; the limits that guard against hostile documents are the hooks below.
 constexpr int kParseOptions =
     XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_COMPACT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
 
@@ -24,17 +24,27 @@ using OwnedText = CHandle<xmlChar, freeText>;
 
 const char* asChars(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
 
-/// Ends the parse from inside one of its callbacks. The parser's private field keeps the reason.
+/// Makes the parse fail, from inside one of its callbacks. The parser's private field keeps the reason.
+void noteRefusal(void* context, const char* reason) {
+  static_cast<xmlParserCtxt*>(context)->_private = const_cast<char*>(reason);
+}
+
+/// The same, and reads no further.
 void refuse(void* context, const char* reason) {
-  auto* parser = static_cast<xmlParserCtxt*>(context);
-  parser->_private = const_cast<char*>(reason);
-  xmlStopParser(parser);
+  noteRefusal(context, reason);
+  xmlStopParser(static_cast<xmlParserCtxt*>(context));
 }
 
 void refuseDeclarations(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
   // Declarations can reach for files, nest without end, or multiply the document many times over.
   const xmlChar* next = static_cast<xmlParserCtxt*>(context)->input->cur;
   if (*next == '[') refuse(context, "The document has a type definition of its own.");
+}
+
+void refuseUnknownEntity(void* context, const xmlChar*) {
+  // The parser would leave it out in silence, since a definition that is never loaded might hold it.
+  // It is in the middle of a text or a value, and must not be stopped there.
+  noteRefusal(context, "The document refers to an entity that it does not define.");
 }
 
 void startElement(void* context, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri,
@@ -86,10 +96,12 @@ NSXMLDocument::~NSXMLDocument() {
 }
 
 Ref<NSXMLDocument> NSXMLDocument::initWithData(const Ref<NSData>& data, Ref<NSError>* error) {
-  if (!data || data->length() == 0)
+  if (!data || data->length() == 0) {
     return failWith(error, parseError(XML_ERR_DOCUMENT_EMPTY, "The document is empty."));
-  if (data->length() > INT_MAX)
+  }
+  if (data->length() > INT_MAX) {
     return failWith(error, parseError(XML_ERR_NO_MEMORY, "The document is too large."));
+  }
 
   const XMLLibraryUse use;
   const QuietErrors quiet;
@@ -97,12 +109,15 @@ Ref<NSXMLDocument> NSXMLDocument::initWithData(const Ref<NSData>& data, Ref<NSEr
   if (!parser) throw std::bad_alloc();
   parser->sax->internalSubset = refuseDeclarations;
   parser->sax->externalSubset = nullptr;
+  parser->sax->reference = refuseUnknownEntity;
   parser->sax->startElementNs = startElement;
 
+  const std::string_view bytes = data->view();
   CHandle<xmlDoc, xmlFreeDoc> tree(xmlCtxtReadMemory(
-      parser.get(), data->view().data(), static_cast<int>(data->length()), nullptr, nullptr, kParseOptions));
-  if (!tree || parser->_private || !xmlDocGetRootElement(tree.get()))
+      parser.get(), bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, kParseOptions));
+  if (!tree || parser->_private || !xmlDocGetRootElement(tree.get())) {
     return failWith(error, parseError(*parser));
+  }
   return Ref<NSXMLDocument>::adopt(new NSXMLDocument(tree.release()));
 }
 

@@ -11,7 +11,7 @@ inline constexpr const char* NSXMLParserErrorDomain = "NSXMLParserErrorDomain";
 class NSXMLElement;
 
 /// A parsed XML document, read-only. Parsing loads nothing from outside, and refuses a document
-/// that has declarations of its own (entities among them) or is nested without end.
+/// that has declarations of its own, uses an entity beyond XML's five, or is nested without end.
 class ZV_EXPORT NSXMLDocument : public NSObject {
  public:
   ~NSXMLDocument() override;

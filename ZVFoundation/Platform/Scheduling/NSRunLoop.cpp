@@ -76,8 +76,9 @@ class NSRunLoop::Schedule : public std::enable_shared_from_this<Schedule> {
     if (!timer->_action || timer->_unschedule) return;
     Mode& mode = modeNamed(name);
     const Deadline deadline{timer->_fireTime, _nextSerial++};
-    if (mode.timers.emplace(deadline, timer).first == mode.timers.begin())
+    if (mode.timers.emplace(deadline, timer).first == mode.timers.begin()) {
       g_main_context_wakeup(mode.context.get());
+    }
     timer->_unschedule = [weakSelf = weak_from_this(), &mode, deadline] {
       if (const auto self = weakSelf.lock()) self->removeTimer(mode, deadline);
     };

@@ -25,20 +25,13 @@ Ref<NSTimer> NSTimer::timerWithTimeInterval(NSTimeInterval interval, NSInvocatio
       interval, [call = std::move(call)](const Ref<NSTimer>&) { call.invoke(); }, nullptr, repeats);
 }
 
-Ref<NSTimer> NSTimer::timerWithTimeInterval(NSTimeInterval interval, const Ref<NSObject>& target,
-                                            const Selector& selector, Ref<NSObject> userInfo, bool repeats) {
-  selector.checkCall(target, Ref<NSTimer>());
-  const auto send = [target, selector](const Ref<NSTimer>& timer) { selector.sendTo(target, timer); };
-  return make<NSTimer>(interval, send, std::move(userInfo), repeats);
-}
-
 bool NSTimer::isValid() const {
   const std::lock_guard lock(_mutex);
   return static_cast<bool>(_action);
 }
 
 void NSTimer::invalidate() {
-  // Both are let go outside the lock: freeing the target may come back to this timer.
+  // Both are let go outside the lock: freeing the action may come back to this timer.
   Action action;
   std::function<void()> unschedule;
   {

@@ -8,7 +8,7 @@
 namespace zv {
 
 /// Makes a call on a run loop once a time has passed on the current `Clock`. It does nothing until
-/// it is added to a run loop, and keeps its target alive until it is invalidated or, unless it
+/// it is added to a run loop, and keeps its call alive until it is invalidated or, unless it
 /// repeats, has fired. Any thread may invalidate it.
 class ZV_EXPORT NSTimer : public NSObject {
  public:
@@ -17,9 +17,6 @@ class ZV_EXPORT NSTimer : public NSObject {
   NSTimer(NSTimeInterval interval, Action action, Ref<NSObject> userInfo, bool repeats);
 
   static Ref<NSTimer> timerWithTimeInterval(NSTimeInterval interval, NSInvocation call, bool repeats = false);
-  /// The selector takes the timer.
-  static Ref<NSTimer> timerWithTimeInterval(NSTimeInterval interval, const Ref<NSObject>& target,
-                                            const Selector& selector, Ref<NSObject> userInfo, bool repeats);
 
   const Ref<NSObject>& userInfo() const { return _userInfo; }
   bool isValid() const;

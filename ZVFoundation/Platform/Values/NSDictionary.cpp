@@ -59,8 +59,9 @@ NSUInteger NSDictionary::hash() const {
 
 Ref<NSString> NSDictionary::description() const {
   NSMutableArray lines;
-  for (const auto& [key, object] : _entries)
+  for (const auto& [key, object] : _entries) {
     lines.addObject(NSString::stringWithFormat("%@ = %@", key, object));
+  }
   lines.sortUsingComparator([](const auto& left, const auto& right) { return left->compare(right); });
   return NSString::stringWithFormat("{%@}", lines.componentsJoinedByString("; "));
 }

@@ -4,6 +4,16 @@
 #include "ZVFoundation/Platform/Values/Private/NumberText.h"
 
 namespace zv {
+namespace {
+
+NSStringCompareOptions searchOptions(const NSString& sought) {
+  // Folding the case of all that is left is dear, and needless when looking for a mere separator.
+  constexpr std::u16string_view kCaseless = u" \t\r\n!\"#$%&'()*+,-./0123456789:;<=>?@|";
+  const bool hasNoLetters = sought.characters().find_first_not_of(kCaseless) == std::u16string_view::npos;
+  return hasNoLetters ? NSLiteralSearch : NSLiteralSearch | NSCaseInsensitiveSearch;
+}
+
+}  // namespace
 
 NSScanner::NSScanner(const Ref<NSString>& string) : _string(string->copy()) {}
 
@@ -22,13 +32,6 @@ NSUInteger NSScanner::nextStart() const {
 NSRange NSScanner::rest() const {
   const NSUInteger start = nextStart();
   return {start, _string->length() - start};
-}
-
-NSStringCompareOptions NSScanner::searchOptions(const NSString& sought) const {
-  // Folding the case of all that is left is dear, and needless when looking for a mere separator.
-  const bool hasNoLetters = sought.characters().find_first_not_of(
-                                u" \t\r\n!\"#$%&'()*+,-./0123456789:;<=>?@|") == std::u16string_view::npos;
-  return _isCaseSensitive || hasNoLetters ? NSLiteralSearch : NSLiteralSearch | NSCaseInsensitiveSearch;
 }
 
 bool NSScanner::scanString(const Ref<NSString>& expected) {

@@ -6,7 +6,7 @@ namespace zv {
 
 /// Reads a string piece by piece. Each scan first passes over the characters to be skipped (white
 /// space and line ends, unless set otherwise). A scan that finds nothing gives false, and leaves
-/// the location and its out-parameter alone. Out-parameters may be null.
+/// the location and its out-parameter alone. Out-parameters may be null. Strings match in any case.
 class ZV_EXPORT NSScanner : public NSObject {
  public:
   explicit NSScanner(const Ref<NSString>& string);
@@ -19,8 +19,6 @@ class ZV_EXPORT NSScanner : public NSObject {
   void setScanLocation(NSUInteger location);
   /// Nil skips nothing.
   void setCharactersToBeSkipped(Ref<NSCharacterSet> set) { _skipped = std::move(set); }
-  /// Off at first.
-  void setCaseSensitive(bool isCaseSensitive) { _isCaseSensitive = isCaseSensitive; }
 
   /// True when nothing is left but characters to be skipped.
   bool isAtEnd() const { return nextStart() == _string->length(); }
@@ -37,7 +35,6 @@ class ZV_EXPORT NSScanner : public NSObject {
  private:
   NSUInteger nextStart() const;
   NSRange rest() const;
-  NSStringCompareOptions searchOptions(const NSString& sought) const;
   bool scanUpTo(NSRange stop, Ref<NSString>* scanned);
   template <class T, class Reader>
   bool scanNumber(T* value, Reader read);
@@ -45,7 +42,6 @@ class ZV_EXPORT NSScanner : public NSObject {
   Ref<NSString> _string;
   NSUInteger _location = 0;
   Ref<NSCharacterSet> _skipped = NSCharacterSet::whitespaceAndNewlineCharacterSet();
-  bool _isCaseSensitive = false;
 };
 
 }  // namespace zv

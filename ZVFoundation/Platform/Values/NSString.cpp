@@ -13,9 +13,9 @@
 #include "ZVFoundation/Platform/Values/NSArray.h"
 #include "ZVFoundation/Platform/Values/NSCharacterSet.h"
 #include "ZVFoundation/Platform/Values/NSData.h"
-#include "ZVFoundation/Platform/Values/PercentEscapes.h"
 #include "ZVFoundation/Platform/Values/Private/ICUString.h"
 #include "ZVFoundation/Platform/Values/Private/NumberText.h"
+#include "ZVFoundation/Platform/Values/Private/PercentEscapes.h"
 #include "ZVFoundation/Platform/Values/Private/TextSearch.h"
 
 namespace zv {

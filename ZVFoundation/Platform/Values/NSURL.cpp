@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <filesystem>
 
-#include "ZVFoundation/Platform/Values/PercentEscapes.h"
+#include "ZVFoundation/Platform/Values/Private/PercentEscapes.h"
 
 namespace zv {
 namespace {

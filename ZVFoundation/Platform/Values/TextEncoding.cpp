@@ -52,13 +52,17 @@ const char* converterName(NSStringEncoding encoding) {
   return nullptr;
 }
 
+/// Leaves the failure standing. ICU's own callback would drop invisible characters, such as joiners.
+void stopEncoding(const void*, UConverterFromUnicodeArgs*, const UChar*, int32_t, UChar32,
+                  UConverterCallbackReason, UErrorCode*) {}
+
 /// A converter that stops at what it cannot convert, instead of substituting.
 Converter openConverter(const char* name) {
   if (!name) return nullptr;
   UErrorCode status = U_ZERO_ERROR;
   Converter converter(ucnv_open(name, &status));
   ucnv_setToUCallBack(converter.get(), UCNV_TO_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
-  ucnv_setFromUCallBack(converter.get(), UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+  ucnv_setFromUCallBack(converter.get(), stopEncoding, nullptr, nullptr, nullptr, &status);
   return U_SUCCESS(status) ? std::move(converter) : nullptr;
 }
 
@@ -67,15 +71,16 @@ template <class Output, class Input, class Conversion>
 std::optional<Output> convert(Input input, NSStringEncoding encoding, Conversion conversion) {
   const Converter converter = openConverter(converterName(encoding));
   if (!converter || input.size() > INT32_MAX) return std::nullopt;
+  const auto* const first = std::data(input);
   const auto inputLength = static_cast<int32_t>(input.size());
 
   UErrorCode status = U_ZERO_ERROR;
-  const int32_t length = conversion(converter.get(), nullptr, 0, input.data(), inputLength, &status);
+  const int32_t length = conversion(converter.get(), nullptr, 0, first, inputLength, &status);
   if (status != U_BUFFER_OVERFLOW_ERROR && U_FAILURE(status)) return std::nullopt;
 
   Output output(static_cast<std::size_t>(length), 0);
   status = U_ZERO_ERROR;
-  conversion(converter.get(), output.data(), length, input.data(), inputLength, &status);
+  conversion(converter.get(), output.data(), length, first, inputLength, &status);
   if (U_FAILURE(status)) return std::nullopt;
   return output;
 }
@@ -83,6 +88,7 @@ std::optional<Output> convert(Input input, NSStringEncoding encoding, Conversion
 /// Reads one character and moves `index` past it; negative for an ill-formed sequence.
 UChar32 nextCharacter(std::string_view bytes, std::size_t& index) {
   UChar32 character = 0;
+  // NOLINTNEXTLINE(bugprone-inc-dec-in-conditions): the condition is inside ICU's macro.
   U8_NEXT(reinterpret_cast<const std::uint8_t*>(bytes.data()), index, bytes.size(), character);
   return character;
 }

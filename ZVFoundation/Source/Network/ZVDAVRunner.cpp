@@ -6,7 +6,7 @@
 #include "ZVFoundation/Platform/Scheduling/NSRunLoop.h"
 #include "ZVFoundation/Platform/URLLoading/Private/CURLSupport.h"
 #include "ZVFoundation/Platform/URLLoading/Private/Schemes.h"
-#include "ZVFoundation/Platform/Values/PercentEscapes.h"
+#include "ZVFoundation/Platform/Values/Private/PercentEscapes.h"
 #include "ZVFoundation/Source/Core/Runtime/ZVUUID.h"
 #include "ZVFoundation/Source/Core/Text/NSString+ZVExtensions.h"
 

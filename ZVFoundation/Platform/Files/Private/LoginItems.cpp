@@ -8,11 +8,11 @@
 
 #include "ZVFoundation/Platform/Files/NSBundle.h"
 #include "ZVFoundation/Platform/Files/NSFileManager.h"
+#include "ZVFoundation/Platform/Files/Private/DesktopEntry.h"
 #include "ZVFoundation/Platform/Files/Private/ExecKey.h"
 #include "ZVFoundation/Platform/Files/UserFolders.h"
 #include "ZVFoundation/Platform/Machine/NSProcessInfo.h"
 #include "ZVFoundation/Platform/Objects/CHandle.h"
-#include "ZVFoundation/Platform/Values/NSData.h"
 
 namespace zv {
 namespace {
@@ -22,38 +22,6 @@ constexpr const char* kPositionKey = "X-ZVFoundation-Position";
 /// Not the standard key "Hidden", which switches an entry off.
 constexpr const char* kHideKey = "X-ZVFoundation-Hide";
 constexpr const char* kEnabledKey = "X-GNOME-Autostart-enabled";
-
-using GLibText = CHandle<char, g_free>;
-
-class DesktopEntry {
- public:
-  DesktopEntry() = default;
-  /// A file that cannot be read gives an entry without keys.
-  explicit DesktopEntry(const Ref<NSString>& path) {
-    g_key_file_load_from_file(_keys.get(), path->fileSystemRepresentation().c_str(), G_KEY_FILE_NONE,
-                              nullptr);
-  }
-
-  /// Empty when the key is absent.
-  std::string get(const char* key) const {
-    const GLibText value(g_key_file_get_string(_keys.get(), G_KEY_FILE_DESKTOP_GROUP, key, nullptr));
-    return value ? value.get() : "";
-  }
-
-  void set(const char* key, const std::string& value) {
-    g_key_file_set_string(_keys.get(), G_KEY_FILE_DESKTOP_GROUP, key, value.c_str());
-  }
-
-  bool writeToFile(const Ref<NSString>& path) const {
-    const GLibText text(g_key_file_to_data(_keys.get(), nullptr, nullptr));
-    return NSFileManager::defaultManager().createDirectoryAtPath(path->stringByDeletingLastPathComponent(),
-                                                                 true) &&
-           NSData::dataWithBytes(text.get())->writeToFile(path, true);
-  }
-
- private:
-  CHandle<GKeyFile, g_key_file_unref> _keys{g_key_file_new()};
-};
 
 Ref<NSString> userFolder() { return userConfigDirectory()->stringByAppendingPathComponent("autostart"); }
 
@@ -75,8 +43,7 @@ bool isSwitchedOn(const DesktopEntry& entry) {
 }
 
 Ref<NSString> pathOpenedBy(const DesktopEntry& entry) {
-  const GLibText recorded(g_filename_from_uri(entry.get(kURLKey).c_str(), nullptr, nullptr));
-  if (recorded) return NSString::stringWithFileSystemBytes(recorded.get());
+  if (Ref<NSString> recorded = entry.pathForKey(kURLKey)) return recorded;
   const auto program = programOfExecKey(entry.get(G_KEY_FILE_DESKTOP_KEY_EXEC));
   return program ? NSString::stringWithFileSystemBytes(*program) : nullptr;
 }
@@ -114,7 +81,7 @@ DesktopEntry entryToOpen(const Ref<NSString>& path) {
 
 /// One name for each path, which no other program's entry has.
 Ref<NSString> fileNameForPath(const Ref<NSString>& path) {
-  const GLibText digest(
+  const CHandle<char, g_free> digest(
       g_compute_checksum_for_string(G_CHECKSUM_SHA256, path->fileSystemRepresentation().c_str(), -1));
   constexpr std::size_t kDigits = 16;
   return "zv-login-" + std::string(digest.get(), kDigits) + ".desktop";

@@ -57,8 +57,9 @@ class Check {
   NSUInteger numberAt(NSUInteger offset, NSUInteger size) const {
     require(size >= 1 && size <= 8 && NSRange{offset, size}.fitsWithin(_bytes.size()));
     NSUInteger number = 0;
-    for (const char byte : _bytes.substr(offset, size))
+    for (const char byte : _bytes.substr(offset, size)) {
       number = number << 8 | static_cast<unsigned char>(byte);
+    }
     return number;
   }
 

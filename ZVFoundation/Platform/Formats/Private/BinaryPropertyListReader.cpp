@@ -102,9 +102,10 @@ Ref<NSObject> read(plist_t node, NSPropertyListMutabilityOptions mutability) {
 bool isBinaryPropertyList(const NSData& data) { return data.view().starts_with("bplist00"); }
 
 Ref<NSObject> readBinaryPropertyList(const NSData& data, NSPropertyListMutabilityOptions mutability) {
-  checkBinaryPropertyList(data.view());
+  const std::string_view bytes = data.view();
+  checkBinaryPropertyList(bytes);
   plist_t root = nullptr;
-  plist_from_bin(data.view().data(), static_cast<uint32_t>(data.length()), &root);
+  plist_from_bin(bytes.data(), static_cast<uint32_t>(bytes.size()), &root);
   const CHandle<void, plist_free> tree(root);
   return read(tree.get(), mutability);
 }

@@ -5,6 +5,7 @@
 #include "ZVFoundation/Platform/Formats/NSXMLDocument.h"
 #include "ZVFoundation/Platform/Formats/Private/PropertyListForms.h"
 #include "ZVFoundation/Platform/Objects/CHandle.h"
+#include "ZVFoundation/Platform/Values/NSCharacterSet.h"
 #include "ZVFoundation/Platform/Values/NSDate.h"
 #include "ZVFoundation/Platform/Values/NSNumber.h"
 
@@ -16,10 +17,9 @@ namespace {
                             element.localName()->UTF8String() + ">.");
 }
 
-std::string textWithoutBlanks(const NSXMLElement& element) {
-  std::string text = element.stringValue()->UTF8String();
-  std::erase_if(text, [](char character) { return g_ascii_isspace(character); });
-  return text;
+std::string trimmedText(const NSXMLElement& element) {
+  const auto& blanks = NSCharacterSet::whitespaceAndNewlineCharacterSet();
+  return element.stringValue()->stringByTrimmingCharactersInSet(blanks)->UTF8String();
 }
 
 template <class T>
@@ -41,6 +41,7 @@ Ref<NSDate> dateFrom(const std::string& text) {
 }
 
 Ref<NSData> dataFrom(std::string text) {
+  std::erase_if(text, [](char character) { return g_ascii_isspace(character); });
   // The decoder passes over whatever it does not understand, so the text is checked first.
   const auto isDigit = [](char character) {
     return g_ascii_isalnum(character) || character == '+' || character == '/';
@@ -54,12 +55,13 @@ Ref<NSData> dataFrom(std::string text) {
 
 /// Nil when the element is malformed, or no value at all.
 Ref<NSObject> readLeaf(const NSXMLElement& element, const std::u16string_view name) {
+  if (element.childElements()->count() > 0) return nullptr;
   if (name == u"string") return element.stringValue();
   if (name == u"true" || name == u"false") return NSNumber::numberWithBool(name == u"true");
-  if (name == u"integer") return integerFrom(textWithoutBlanks(element));
-  if (name == u"real") return wholeTextAs<double>(textWithoutBlanks(element));
-  if (name == u"date") return dateFrom(textWithoutBlanks(element));
-  if (name == u"data") return dataFrom(textWithoutBlanks(element));
+  if (name == u"integer") return integerFrom(trimmedText(element));
+  if (name == u"real") return wholeTextAs<double>(trimmedText(element));
+  if (name == u"date") return dateFrom(trimmedText(element));
+  if (name == u"data") return dataFrom(element.stringValue()->UTF8String());
   return nullptr;
 }
 
@@ -80,8 +82,9 @@ class Reader {
  private:
   Ref<NSObject> readArray(const NSXMLElement& element, int depth) const {
     auto array = NSMutableArray::array();
-    for (const auto& child : element.childElements())
+    for (const auto& child : element.childElements()) {
       array->addObject(read(*cast<NSXMLElement>(child), depth + 1));
+    }
     return finishContainer(array, _mutability);
   }
 

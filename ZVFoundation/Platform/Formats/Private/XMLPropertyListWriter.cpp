@@ -35,8 +35,9 @@ std::string textOf(const NSDate& date) {
   constexpr NSTimeInterval kStartOfYear1 = -62135596800;
   constexpr NSTimeInterval kEndOfYear9999 = 253402300799;
   const NSTimeInterval seconds = std::floor(date.timeIntervalSince1970());
-  if (!(seconds >= kStartOfYear1 && seconds <= kEndOfYear9999))
+  if (!(seconds >= kStartOfYear1 && seconds <= kEndOfYear9999)) {
     throw PropertyListFailure("The property list holds a date outside the years 1 to 9999.");
+  }
   const auto instant = static_cast<std::time_t>(seconds);
   std::tm time{};
   gmtime_r(&instant, &time);
@@ -76,8 +77,9 @@ class Writer {
   }
 
   void write(const Ref<NSObject>& object, int depth) {
-    if (depth > kMaxPropertyListDepth)
+    if (depth > kMaxPropertyListDepth) {
       throw PropertyListFailure("The property list holds itself, or is nested too deeply.");
+    }
     if (const auto string = cast<NSString>(object)) return leaf("string", textOf(*string));
     if (const auto number = cast<NSNumber>(object)) return writeNumber(*number);
     if (const auto array = cast<NSArray>(object)) return writeArray(*array, depth);

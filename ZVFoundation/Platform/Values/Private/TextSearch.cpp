@@ -8,6 +8,7 @@
 
 #include "ZVFoundation/Platform/Machine/Private/UserLocale.h"
 #include "ZVFoundation/Platform/Objects/CHandle.h"
+#include "ZVFoundation/Platform/Values/Private/CodePoints.h"
 #include "ZVFoundation/Platform/Values/Private/ICUString.h"
 
 namespace zv {
@@ -32,8 +33,7 @@ char16_t foldASCII(char16_t unit, NSStringCompareOptions options) {
 
 /// The length of the character at the start of `text`, with its accents unless the search is literal.
 std::size_t characterLength(std::u16string_view text, NSStringCompareOptions options) {
-  std::size_t length = 0;
-  U16_FWD_1(text, length, text.size());
+  std::size_t length = firstCodePoint(text).size();
   while ((options & NSLiteralSearch) == 0 && length < text.size() && text[length] >= 0x80) {
     std::size_t next = length;
     UChar32 following = 0;
@@ -89,8 +89,9 @@ NSComparisonResult compareNumerically(std::u16string_view left, std::u16string_v
     if (isDigit(left.front()) && isDigit(right.front())) {
       const std::u16string_view first = takeNumber(left);
       const std::u16string_view second = takeNumber(right);
-      if (first != second)
+      if (first != second) {
         return compareValues(std::pair(first.size(), first), std::pair(second.size(), second));
+      }
     } else if (left.front() == right.front()) {
       left.remove_prefix(1);
       right.remove_prefix(1);

@@ -12,8 +12,9 @@ constexpr const char* kSeparator = "|";
 NSIndexSet::Storage detail::indexesInArray(const Ref<NSArray>& array) {
   NSIndexSet::Storage indexes;
   for (const auto& element : array) {
-    if (const auto number = cast<NSNumber>(element))
+    if (const auto number = cast<NSNumber>(element)) {
       indexes.insert(indexes.end(), number->unsignedIntegerValue());
+    }
   }
   return indexes;
 }

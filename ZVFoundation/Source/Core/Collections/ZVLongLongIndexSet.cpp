@@ -21,7 +21,7 @@ ZVLongLongIndexSetList indexesInData(const Ref<NSData>& data) {
 }  // namespace
 
 ZVLongLongIndexSet::ZVLongLongIndexSet(ZVLongLongIndexSetList indexes) : _reserved(std::move(indexes)) {
-  _reserved.erase(notFound);
+  _reserved.erase(kNotFound);
 }
 
 ZVLongLongIndexSet::ZVLongLongIndexSet(NSUnarchiver& coder)
@@ -31,14 +31,14 @@ long long ZVLongLongIndexSet::indexGreaterThanIndex(long long index) const {
   const auto bookmark = _bookmark.load(std::memory_order_relaxed);
   const bool isNextStep = bookmark != _reserved.end() && *bookmark == index;
   const auto greater = isNextStep ? std::next(bookmark) : _reserved.upper_bound(index);
-  if (greater == _reserved.end()) return notFound;
+  if (greater == _reserved.end()) return kNotFound;
   _bookmark.store(greater, std::memory_order_relaxed);
   return *greater;
 }
 
 long long ZVLongLongIndexSet::indexLessThanIndex(long long index) const {
   const auto notLess = _reserved.lower_bound(index);
-  return notLess == _reserved.begin() ? notFound : *std::prev(notLess);
+  return notLess == _reserved.begin() ? kNotFound : *std::prev(notLess);
 }
 
 bool ZVLongLongIndexSet::isEqualToIndexSet(const Ref<ZVLongLongIndexSet>& other) const {
@@ -87,7 +87,7 @@ Ref<NSObject> ZVLongLongIndexSet::copyObject() const { return copy(); }
 Ref<NSObject> ZVLongLongIndexSet::mutableCopyObject() const { return mutableCopy(); }
 
 void ZVMutableLongLongIndexSet::addIndex(long long index) {
-  if (index != notFound) edit().insert(_reserved.end(), index);
+  if (index != kNotFound) edit().insert(_reserved.end(), index);
 }
 
 void ZVMutableLongLongIndexSet::removeIndex(long long index) { edit().erase(index); }

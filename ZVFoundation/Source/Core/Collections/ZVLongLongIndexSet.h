@@ -12,7 +12,7 @@ class ZVMutableLongLongIndexSet;
 
 using ZVLongLongIndexSetList = std::set<long long>;
 
-/// An ordered set of signed 64-bit indexes. It never holds `notFound`: adding that does nothing.
+/// An ordered set of signed 64-bit indexes. It never holds `kNotFound`: adding that does nothing.
 ///
 /// A step to the next greater index, and adding a new greatest one, take constant time; other
 /// look-ups take logarithmic time. Several threads may read a set that none of them changes.
@@ -21,7 +21,7 @@ class ZV_EXPORT ZVLongLongIndexSet : public NSObject, public NSCoding {
   using Iterator = GuardedIterator<ZVLongLongIndexSetList::const_iterator>;
 
   /// `NSNotFound` in the type of these indexes: what a look-up gives when there is no such index.
-  static constexpr long long notFound = NSNotFound;
+  static constexpr long long kNotFound = NSNotFound;
 
   ZVLongLongIndexSet() = default;
   explicit ZVLongLongIndexSet(ZVLongLongIndexSetList indexes);
@@ -35,8 +35,8 @@ class ZV_EXPORT ZVLongLongIndexSet : public NSObject, public NSCoding {
 
   NSUInteger count() const { return _reserved.size(); }
   bool containsIndex(long long index) const { return _reserved.contains(index); }
-  long long firstIndex() const { return _reserved.empty() ? notFound : *_reserved.begin(); }
-  long long lastIndex() const { return _reserved.empty() ? notFound : *_reserved.rbegin(); }
+  long long firstIndex() const { return _reserved.empty() ? kNotFound : *_reserved.begin(); }
+  long long lastIndex() const { return _reserved.empty() ? kNotFound : *_reserved.rbegin(); }
   long long indexGreaterThanIndex(long long index) const;
   long long indexLessThanIndex(long long index) const;
 

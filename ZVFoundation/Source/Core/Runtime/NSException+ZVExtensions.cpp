@@ -8,6 +8,12 @@
 #include "ZVFoundation/Source/Core/Runtime/NSException+ZVExtensions.h"
 
 namespace zv {
+namespace {
+
+/// The list and its strings are one block.
+void freeSymbols(char** symbols) { std::free(static_cast<void*>(symbols)); }
+
+}  // namespace
 
 Ref<NSArray> callStackSymbolsLeopardSafe(const NSException& self) {
   if (!self.callStackReturnAddresses()) return nullptr;
@@ -17,7 +23,7 @@ Ref<NSArray> callStackSymbolsLeopardSafe(const NSException& self) {
   }
   if (addresses.empty()) return NSArray::array();
 
-  const CHandle<char*, std::free> symbols(
+  const CHandle<char*, freeSymbols> symbols(
       backtrace_symbols(addresses.data(), static_cast<int>(addresses.size())));
   if (!symbols) return nullptr;
   return make<NSArray>(NSArray::Storage(symbols.get(), symbols.get() + addresses.size()));

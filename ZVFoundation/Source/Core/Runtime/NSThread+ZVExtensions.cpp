@@ -18,10 +18,8 @@ void detachNewThreadSelector(const Selector& selector, const Ref<NSObject>& targ
                              const Ref<NSObject>& first, const Ref<NSObject>& second,
                              const Ref<NSObject>& third, const Ref<NSObject>& fourth) {
   if (!selector) {
-    NSException::raise(
-        NSInvalidArgumentException,
-        "+[NSThread detachNewThreadSelector:toTarget:withObject:withObject:withObject:withObject:]: NULL "
-        "selector");
+    NSException::raise(NSInvalidArgumentException, "+[NSThread %s]: NULL selector",
+                       "detachNewThreadSelector:toTarget:withObject:withObject:withObject:withObject:");
   }
   selector.checkCall(target, nilForNull(first), nilForNull(second), nilForNull(third), nilForNull(fourth));
   const auto info = NSDictionary::dictionary({

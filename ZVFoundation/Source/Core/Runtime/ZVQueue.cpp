@@ -69,7 +69,10 @@ class ZVQueue::Pending {
   bool _shuttingDownProcessors = false;
 };
 
-ZVQueue::ZVQueue(NSUInteger numberOfQueueProcessors) : _queue(std::make_shared<Pending>()) {
+ZVQueue::ZVQueue() : _queue(std::make_shared<Pending>()) {}
+
+// Delegates, so that the destructor ends the earlier processors when a later one cannot be started.
+ZVQueue::ZVQueue(NSUInteger numberOfQueueProcessors) : ZVQueue() {
   startQueueProcessors(numberOfQueueProcessors);
 }
 
@@ -137,8 +140,8 @@ NSInvocation ZVQueueProcessor::acquireNextInvocation() {
     return _queue->waitForNext();
   } catch (const std::exception& exception) {
     NSLog(
-        "Exception occurred when acquiring the next invocation in a queue; shutting down. This really should "
-        "never happen, but apparently it did. Exception: %@ (%@)",
+        "Exception occurred when acquiring the next invocation in a queue; shutting down. "
+        "This really should never happen, but apparently it did. Exception: %@ (%@)",
         exception, nameOfClass(typeid(exception)));
     return {};
   }

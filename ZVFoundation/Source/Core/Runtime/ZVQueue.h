@@ -20,7 +20,9 @@ class ZVQueueProcessor;
 /// own.
 class ZV_EXPORT ZVQueue : public NSObject {
  public:
-  explicit ZVQueue(NSUInteger numberOfQueueProcessors = 0);
+  /// Nothing runs until processors are started.
+  ZVQueue();
+  explicit ZVQueue(NSUInteger numberOfQueueProcessors);
   ~ZVQueue() override;
 
   void startQueueProcessors(NSUInteger count);

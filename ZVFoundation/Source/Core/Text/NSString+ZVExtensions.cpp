@@ -4,7 +4,7 @@
 #include "ZVFoundation/Platform/Values/NSNumber.h"
 #include "ZVFoundation/Platform/Values/NSScanner.h"
 #include "ZVFoundation/Platform/Values/NSURL.h"
-#include "ZVFoundation/Platform/Values/PercentEscapes.h"
+#include "ZVFoundation/Platform/Values/Private/PercentEscapes.h"
 #include "ZVFoundation/Source/Core/Text/NSString+ZVExtensions.h"
 
 namespace zv {
@@ -31,8 +31,9 @@ NSStringEncoding detail::encodingOrLatin1(const Ref<NSString>& name) {
 std::optional<PascalString> pascalStringUsingEncoding(const Ref<NSString>& self, NSStringEncoding encoding,
                                                       NSInteger maxLength) {
   const std::optional<std::string> bytes = self ? self->cStringUsingEncoding(encoding) : std::nullopt;
-  if (!bytes || std::ssize(*bytes) >= std::min<NSInteger>(maxLength, sizeof(PascalString)))
+  if (!bytes || std::ssize(*bytes) >= std::min<NSInteger>(maxLength, sizeof(PascalString))) {
     return std::nullopt;
+  }
   PascalString result{static_cast<unsigned char>(bytes->size())};
   std::copy(bytes->begin(), bytes->end(), result.begin() + 1);
   return result;
@@ -148,8 +149,9 @@ Ref<NSString> lowercaseSpacedString(const Ref<NSString>& self) {
 
 Ref<NSMutableString> stringByRaisingCaseOfFirstCharacter(const Ref<NSString>& self) {
   Ref<NSMutableString> result = self->mutableCopy();
-  if (self->length() > 0)
+  if (self->length() > 0) {
     result->replaceCharactersInRange({0, 1}, self->substringToIndex(1)->uppercaseString());
+  }
   return result;
 }
 

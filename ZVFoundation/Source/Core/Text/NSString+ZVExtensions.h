@@ -128,7 +128,9 @@ ZV_EXPORT Ref<NSMutableString> substringWithoutRange(const Ref<NSString>& self, 
 /// "fooBar" gives "foo bar", and "URLString" gives "url string".
 ZV_EXPORT Ref<NSString> lowercaseSpacedString(const Ref<NSString>& self);
 ZV_EXPORT Ref<NSMutableString> stringByRaisingCaseOfFirstCharacter(const Ref<NSString>& self);
-/// See `CFURLCreateStringByAddingPercentEscapes`.
+/// Escapes each character that may not stand in a URL ("%" and "#" among them) and each one of the last
+/// argument, but none of `charactersToLeaveUnescaped`; either may be nil. Nil when the encoding cannot
+/// hold the text.
 ZV_EXPORT Ref<NSString> stringByAddingPercentEscapesUsingEncoding(
     const Ref<NSString>& self, NSStringEncoding encoding, const Ref<NSString>& charactersToLeaveUnescaped,
     const Ref<NSString>& legalURLCharactersToBeEscaped);

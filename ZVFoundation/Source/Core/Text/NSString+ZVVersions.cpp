@@ -9,19 +9,24 @@
 namespace zv {
 namespace {
 
-enum ProductStatus : std::int32_t { development, alpha, beta, candidate, finalRelease };
+enum class ProductStatus : std::int32_t { development, alpha, beta, candidate, finalRelease };
 
 /// The fields stand in the order in which they decide a comparison.
 struct Version {
   std::array<std::int32_t, 3> numbers{};
-  ProductStatus status = finalRelease;
+  ProductStatus status = ProductStatus::finalRelease;
   std::int32_t developmentNumber = 0;
 
   auto operator<=>(const Version&) const = default;
 };
 
-constexpr std::array<std::pair<std::u16string_view, ProductStatus>, 5> kStatusLetters{
-    {{u"d", development}, {u"a", alpha}, {u"b", beta}, {u"fc", candidate}, {u"rc", candidate}}};
+constexpr auto kStatusLetters = std::to_array<std::pair<std::u16string_view, ProductStatus>>({
+    {u"d", ProductStatus::development},
+    {u"a", ProductStatus::alpha},
+    {u"b", ProductStatus::beta},
+    {u"fc", ProductStatus::candidate},
+    {u"rc", ProductStatus::candidate},
+});
 
 bool scanNumber(const Ref<NSScanner>& scanner, std::int32_t& number) {
   static Immortal<Ref<NSCharacterSet>> stops(
@@ -76,7 +81,7 @@ void returnMajorVersion(const Ref<NSString>& self, std::int32_t* majorVersion, s
   *majorVersion = version.numbers[0];
   *minorVersion = version.numbers[1];
   *pointVersion = version.numbers[2];
-  *productStatus = version.status;
+  *productStatus = static_cast<std::int32_t>(version.status);
   *developmentVersion = version.developmentNumber;
 }
 

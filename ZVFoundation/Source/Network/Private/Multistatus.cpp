@@ -3,7 +3,7 @@
 #include <cctype>
 
 #include "ZVFoundation/Platform/Objects/Immortal.h"
-#include "ZVFoundation/Platform/Values/PercentEscapes.h"
+#include "ZVFoundation/Platform/Values/Private/PercentEscapes.h"
 #include "ZVFoundation/Source/Core/Files/NSURL+ZVExtensions.h"
 
 namespace zv {

@@ -1,9 +1,9 @@
-#include "ZVFoundation/Platform/Values/PercentEscapes.h"
+#include "ZVFoundation/Platform/Values/Private/PercentEscapes.h"
 
 #include <glib.h>
-#include <unicode/utf16.h>
 
 #include "ZVFoundation/Platform/Values/NSString.h"
+#include "ZVFoundation/Platform/Values/Private/CodePoints.h"
 
 namespace zv {
 namespace {
@@ -36,13 +36,10 @@ Ref<NSString> CFURLCreateStringByAddingPercentEscapes(const Ref<NSString>& text,
                                                       const Ref<NSString>& leftUnescaped,
                                                       const Ref<NSString>& alsoEscaped,
                                                       NSStringEncoding encoding) {
-  const std::u16string_view units = text->characters();
   std::u16string escaped;
-  for (std::size_t next = 0; next < units.size();) {
-    const std::size_t start = next;
-    U16_FWD_1(units, next, units.size());
-    const std::u16string_view character = units.substr(start, next - start);
-
+  for (std::u16string_view rest = text->characters(); !rest.empty();) {
+    const std::u16string_view character = firstCodePoint(rest);
+    rest.remove_prefix(character.size());
     const bool isLegal =
         isAlphanumericOr(kURLPunctuation, character.front()) && !lists(alsoEscaped, character);
     if (isLegal || lists(leftUnescaped, character)) {
