@@ -1,7 +1,5 @@
 #include "ZVFoundation/Platform/URLLoading/Private/CURLSupport.h"
 
-#include <openssl/ssl.h>
-
 #include <algorithm>
 #include <new>
 
