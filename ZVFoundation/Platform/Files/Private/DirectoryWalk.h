@@ -16,6 +16,6 @@ struct WalkedItem {
 
 /// Shows `visit` everything below a folder, in no defined order, until it answers false. Links below
 /// the folder are never entered, and what cannot be read is passed over.
-ZV_EXPORT void walkDirectory(const Ref<NSString>& path, const std::function<bool(const WalkedItem&)>& visit);
+void walkDirectory(const Ref<NSString>& path, const std::function<bool(const WalkedItem&)>& visit);
 
 }  // namespace zv

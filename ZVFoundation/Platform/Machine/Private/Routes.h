@@ -25,11 +25,11 @@ constexpr bool isReachableAtOnce(SCNetworkReachabilityFlags flags) {
 
 /// For an IPv4 or IPv6 socket address, whose port does not matter. Never blocks, and always asks
 /// the kernel anew; gives nothing when it cannot, as when the process has run out of descriptors.
-ZV_EXPORT std::optional<SCNetworkReachabilityFlags> reachabilityOfAddress(const sockaddr* address);
+std::optional<SCNetworkReachabilityFlags> reachabilityOfAddress(const sockaddr* address);
 
 /// Reachable when a proxy is set, or the name resolves to an address with a route; never for a nil
 /// or empty name. May block to look the name up, but does so only once a minute while the host stays
 /// reachable.
-ZV_EXPORT SCNetworkReachabilityFlags reachabilityOfName(const Ref<NSString>& host);
+SCNetworkReachabilityFlags reachabilityOfName(const Ref<NSString>& host);
 
 }  // namespace zv

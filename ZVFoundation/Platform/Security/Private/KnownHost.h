@@ -12,7 +12,7 @@ namespace zv {
 /// The user's "~/.ssh/known_hosts" and the system's list decide where they name the server, and are
 /// never written. Any other server is held to the key that it showed first, which is remembered in
 /// "ZVFoundation/known_hosts" under the XDG data folder.
-class ZV_EXPORT KnownHost {
+class KnownHost {
  public:
   static constexpr int kDefaultPort = 22;
 

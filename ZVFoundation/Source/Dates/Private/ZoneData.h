@@ -5,8 +5,6 @@
 #include <string_view>
 #include <vector>
 
-#include "ZVFoundation/Platform/Objects/Export.h"
-
 namespace zv {
 
 struct ZonePeriod {
@@ -20,6 +18,6 @@ struct ZonePeriod {
 
 /// The periods, in order, of the version 1 block of TZif data (RFC 8536). Safe on hostile bytes:
 /// damaged data gives none, and sound data at least one.
-ZV_EXPORT std::vector<ZonePeriod> readZonePeriods(std::string_view data);
+std::vector<ZonePeriod> readZonePeriods(std::string_view data);
 
 }  // namespace zv
