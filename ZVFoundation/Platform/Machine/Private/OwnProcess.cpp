@@ -3,6 +3,8 @@
 #include <link.h>
 #include <sys/auxv.h>
 
+#include <cstring>
+
 #include "ZVFoundation/Platform/Files/NSFileManager.h"
 
 namespace zv {
@@ -24,17 +26,14 @@ std::optional<pid_t> kernelIDOfThread(pthread_t thread) {
   return ~(clock >> kFlagBits);
 }
 
-std::vector<std::string> loadedImagePaths() {
-  std::vector<std::string> paths;
-  const auto collect = [](dl_phdr_info* image, std::size_t, void* list) noexcept {
+bool hasLoadedImage(const char* path) {
+  const auto matches = [](dl_phdr_info* image, std::size_t, void* wanted) noexcept -> int {
     // The program itself is listed without a name.
     const char* name =
         *image->dlpi_name ? image->dlpi_name : reinterpret_cast<const char*>(getauxval(AT_EXECFN));
-    if (name) static_cast<std::vector<std::string>*>(list)->emplace_back(name);
-    return 0;
+    return name && std::strcmp(name, *static_cast<const char**>(wanted)) == 0;
   };
-  dl_iterate_phdr(collect, &paths);
-  return paths;
+  return dl_iterate_phdr(matches, static_cast<void*>(&path)) != 0;
 }
 
 }  // namespace zv

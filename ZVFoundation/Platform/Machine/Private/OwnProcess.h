@@ -4,7 +4,6 @@
 #include <sys/types.h>
 
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace zv {
@@ -15,7 +14,7 @@ std::optional<std::vector<pid_t>> threadsOfOwnProcess();
 /// The kernel's number for a thread that has not been joined; nothing once it has ended.
 std::optional<pid_t> kernelIDOfThread(pthread_t thread);
 
-/// The paths under which the program and its libraries were loaded.
-std::vector<std::string> loadedImagePaths();
+/// True when the program or one of its libraries was loaded under exactly this path.
+bool hasLoadedImage(const char* path);
 
 }  // namespace zv

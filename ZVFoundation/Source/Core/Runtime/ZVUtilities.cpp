@@ -48,9 +48,6 @@ void ZVLogfv(int descriptor, const Ref<NSString>& format, FormatArguments argume
   [[maybe_unused]] const ssize_t written = write(descriptor, line.data(), line.size());
 }
 
-bool ZVIsImageWithPathLoaded(const char* path) {
-  const std::vector<std::string> loaded = loadedImagePaths();
-  return path && std::find(loaded.begin(), loaded.end(), path) != loaded.end();
-}
+bool ZVIsImageWithPathLoaded(const char* path) { return path && hasLoadedImage(path); }
 
 }  // namespace zv
