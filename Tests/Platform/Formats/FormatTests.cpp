@@ -117,8 +117,12 @@ TEST(PropertyList, GivesAnErrorForHostileBytes) {
   }
 }
 
+/// Also checks that reading without a tree accepts and refuses the same.
 Ref<NSXMLDocument> parse(const std::string& text) {
-  return NSXMLDocument::initWithData(NSData::dataWithBytes(text));
+  const auto data = NSData::dataWithBytes(text);
+  auto document = NSXMLDocument::initWithData(data);
+  EXPECT_EQ(!NSXMLDocument::fieldOfEachRecord(data, "a", "b", nullptr), !document) << text.substr(0, 200);
+  return document;
 }
 
 TEST(NSXMLDocument, FindsChildrenByNamespaceAndOutlivesItsHandle) {
@@ -128,6 +132,17 @@ TEST(NSXMLDocument, FindsChildrenByNamespaceAndOutlivesItsHandle) {
   ASSERT_EQ(found->count(), 1U);
   EXPECT_EQ(found->objectAtIndex<NSXMLElement>(0)->stringValue(), "one & two");
   EXPECT_EQ(found->objectAtIndex<NSXMLElement>(0)->attributeForName("n"), "1");
+}
+
+TEST(NSXMLDocument, ReadsTheFirstFieldOfEachRecordAndNoNamesakeElsewhere) {
+  const auto data = NSData::dataWithBytes(std::string(R"(<all xmlns="u" xmlns:o="other">
+    <r><o:f>foreign</o:f><p><f>deeper</f></p><f>a &amp; <i>b</i><!-- c --> <![CDATA[<d>]]></f><f>second</f></r>
+    <r/><f>outside</f><o:r><f>foreign record</f></o:r><p><r><f>deeper record</f></r></p>
+    <r><f/></r></all>)"));
+  const auto texts = NSXMLDocument::fieldOfEachRecord(data, "r", "f", "u");
+  ASSERT_EQ(texts->count(), 2U);
+  EXPECT_EQ(texts->objectAtIndex<NSString>(0), "a & b <d>");
+  EXPECT_EQ(texts->objectAtIndex<NSString>(1), "");
 }
 
 TEST(NSXMLDocument, NeverReadsAFileOrExpandsAnEntity) {

@@ -1,92 +1,57 @@
 #include "ZVFoundation/Platform/Formats/NSXMLDocument.h"
 
-#include <libxml/SAX2.h>
-#include <libxml/parser.h>
+#include <libxml/globals.h>
 #include <libxml/tree.h>
 
-#include <climits>
-
 #include "ZVFoundation/Platform/Formats/Private/XMLLibrary.h"
+#include "ZVFoundation/Platform/Formats/Private/XMLParsing.h"
 #include "ZVFoundation/Platform/Objects/CHandle.h"
-#include "ZVFoundation/Platform/Values/NSCharacterSet.h"
+#include "ZVFoundation/Platform/Values/NSArray.h"
 
 namespace zv {
 namespace {
 
-constexpr int kMaxElementDepth = 512;
-
-/// Large text is allowed; the limits that guard against hostile documents are the hooks below.
-constexpr int kParseOptions =
-    XML_PARSE_NONET | XML_PARSE_HUGE | XML_PARSE_COMPACT | XML_PARSE_NOERROR | XML_PARSE_NOWARNING;
-
 void freeText(xmlChar* text) { xmlFree(text); }
 using OwnedText = CHandle<xmlChar, freeText>;
 
-const char* asChars(const xmlChar* text) { return reinterpret_cast<const char*>(text); }
+xmlNode* asNode(void* node) { return static_cast<xmlNode*>(node); }
 
-/// Makes the parse fail, from inside one of its callbacks. The parser's private field keeps the reason.
-void noteRefusal(void* context, const char* reason) {
-  static_cast<xmlParserCtxt*>(context)->_private = const_cast<char*>(reason);
-}
-
-/// The same, and reads no further.
-void refuse(void* context, const char* reason) {
-  noteRefusal(context, reason);
-  xmlStopParser(static_cast<xmlParserCtxt*>(context));
-}
-
-void refuseDeclarations(void* context, const xmlChar*, const xmlChar*, const xmlChar*) {
-  // Declarations can reach for files, nest without end, or multiply the document many times over.
-  const xmlChar* next = static_cast<xmlParserCtxt*>(context)->input->cur;
-  if (*next == '[') refuse(context, "The document has a type definition of its own.");
-}
-
-void refuseUnknownEntity(void* context, const xmlChar*) {
-  // The parser would leave it out in silence, since a definition that is never loaded might hold it.
-  // It is in the middle of a text or a value, and must not be stopped there.
-  noteRefusal(context, "The document refers to an entity that it does not define.");
-}
-
-void startElement(void* context, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri,
-                  int namespaceCount, const xmlChar** namespaces, int attributeCount, int defaultedCount,
-                  const xmlChar** attributes) {
-  if (static_cast<xmlParserCtxt*>(context)->nodeNr >= kMaxElementDepth) {
-    refuse(context, "The document is nested too deeply.");
-    return;
-  }
-  xmlSAX2StartElementNs(context, name, prefix, uri, namespaceCount, namespaces, attributeCount,
-                        defaultedCount, attributes);
-}
-
-Ref<NSError> parseError(int code, const Ref<NSString>& text) {
-  return NSError::errorWithDescription(
-      NSXMLParserErrorDomain, code,
-      text->stringByTrimmingCharactersInSet(NSCharacterSet::whitespaceAndNewlineCharacterSet()));
-}
-
-Ref<NSError> parseError(xmlParserCtxt& parser) {
-  if (parser._private) return parseError(XML_ERR_USER_STOP, static_cast<const char*>(parser._private));
-  const xmlError* last = xmlCtxtGetLastError(&parser);
-  if (!last || !last->message) return parseError(XML_ERR_INTERNAL_ERROR, "The document is not well-formed.");
-  return parseError(last->code, NSString::stringWithFormat("Line %d: %s", last->line, last->message));
-}
-
-/// Keeps libxml2's own complaints, on this thread, off the host's standard error while it lives.
-class QuietErrors {
+/// Collects the text of one field from each record, a record being a child of the root.
+class FieldReader final : public XMLContentHandler {
  public:
-  QuietErrors() {
-    xmlSetStructuredErrorFunc(nullptr, [](void*, auto*) {});
+  FieldReader(std::string record, std::string field, std::string uri)
+      : _record(std::move(record)), _field(std::move(field)), _uri(std::move(uri)) {}
+
+  void startElement(int depth, std::string_view localName, std::string_view uri) override {
+    if (depth == kRecordDepth) _awaitsField = localName == _record && uri == _uri;
+    if (depth == kFieldDepth && _awaitsField) _isInField = localName == _field && uri == _uri;
   }
-  QuietErrors(const QuietErrors&) = delete;
-  QuietErrors& operator=(const QuietErrors&) = delete;
-  ~QuietErrors() { xmlSetStructuredErrorFunc(_context, _handler); }
+
+  void endElement(int depth) override {
+    if (depth != kFieldDepth || !_isInField) return;
+    _texts->addObject(Ref<NSString>(_text));
+    _text.clear();
+    _awaitsField = _isInField = false;
+  }
+
+  void characters(std::string_view text) override {
+    if (_isInField) _text += text;
+  }
+
+  Ref<NSArray> texts() const { return _texts; }
 
  private:
-  void* _context = xmlStructuredErrorContext;
-  xmlStructuredErrorFunc _handler = xmlStructuredError;
-};
+  static constexpr int kRecordDepth = 1;
+  static constexpr int kFieldDepth = 2;
 
-xmlNode* asNode(void* node) { return static_cast<xmlNode*>(node); }
+  std::string _record;
+  std::string _field;
+  std::string _uri;
+  bool _awaitsField = false;
+  bool _isInField = false;
+  std::string _text;
+  Ref<NSMutableArray> _texts = NSMutableArray::array();
+};
 
 }  // namespace
 
@@ -96,29 +61,16 @@ NSXMLDocument::~NSXMLDocument() {
 }
 
 Ref<NSXMLDocument> NSXMLDocument::initWithData(const Ref<NSData>& data, Ref<NSError>* error) {
-  if (!data || data->length() == 0) {
-    return failWith(error, parseError(XML_ERR_DOCUMENT_EMPTY, "The document is empty."));
-  }
-  if (data->length() > INT_MAX) {
-    return failWith(error, parseError(XML_ERR_NO_MEMORY, "The document is too large."));
-  }
+  auto document = Ref<NSXMLDocument>::adopt(new NSXMLDocument);
+  document->_tree = parseXMLTree(data, error);
+  return document->_tree ? document : nullptr;
+}
 
-  const XMLLibraryUse use;
-  const QuietErrors quiet;
-  const CHandle<xmlParserCtxt, xmlFreeParserCtxt> parser(xmlNewParserCtxt());
-  if (!parser) throw std::bad_alloc();
-  parser->sax->internalSubset = refuseDeclarations;
-  parser->sax->externalSubset = nullptr;
-  parser->sax->reference = refuseUnknownEntity;
-  parser->sax->startElementNs = startElement;
-
-  const std::string_view bytes = data->view();
-  CHandle<xmlDoc, xmlFreeDoc> tree(xmlCtxtReadMemory(
-      parser.get(), bytes.data(), static_cast<int>(bytes.size()), nullptr, nullptr, kParseOptions));
-  if (!tree || parser->_private || !xmlDocGetRootElement(tree.get())) {
-    return failWith(error, parseError(*parser));
-  }
-  return Ref<NSXMLDocument>::adopt(new NSXMLDocument(tree.release()));
+Ref<NSArray> NSXMLDocument::fieldOfEachRecord(const Ref<NSData>& data, const Ref<NSString>& record,
+                                              const Ref<NSString>& field, const Ref<NSString>& uri,
+                                              Ref<NSError>* error) {
+  FieldReader reader(record->UTF8String(), field->UTF8String(), uri ? uri->UTF8String() : "");
+  return parseXMLContent(data, reader, error) ? reader.texts() : nullptr;
 }
 
 Ref<NSXMLElement> NSXMLDocument::rootElement() const {

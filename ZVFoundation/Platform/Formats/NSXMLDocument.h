@@ -19,12 +19,18 @@ class ZV_EXPORT NSXMLDocument : public NSObject {
   /// Nil, with an error, when `data` is nil or not well-formed.
   static Ref<NSXMLDocument> initWithData(const Ref<NSData>& data, Ref<NSError>* error = nullptr);
 
+  /// For each child of the root named `record`, the text of its first child named `field`, if it has
+  /// one; both names are in the namespace `uri`. It fails as `initWithData` does, but builds no tree.
+  static Ref<NSArray> fieldOfEachRecord(const Ref<NSData>& data, const Ref<NSString>& record,
+                                        const Ref<NSString>& field, const Ref<NSString>& uri,
+                                        Ref<NSError>* error = nullptr);
+
   Ref<NSXMLElement> rootElement() const;
 
  private:
-  explicit NSXMLDocument(void* tree) : _tree(tree) {}
+  NSXMLDocument() = default;
 
-  void* _tree;
+  void* _tree = nullptr;
 };
 
 /// An element of a document, which it keeps alive.

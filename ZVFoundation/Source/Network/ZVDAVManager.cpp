@@ -158,8 +158,7 @@ Ref<NSArray> ZVDAVManager::contentsOfDirectoryAtURL(const Ref<NSURL>& url, const
     return nullptr;
   }
   const auto reply = propertiesAtURL(url, kListingRequest, ZVDAVDepthOne, user, password, error);
-  const auto multistatus = reply ? NSXMLDocument::initWithData(reply, error) : nullptr;
-  return multistatus ? membersOfCollection(*url, *multistatus) : nullptr;
+  return reply ? membersOfCollection(*url, reply, error) : nullptr;
 }
 
 Ref<NSDictionary> ZVDAVManager::HTTPOptionsAtURL(const Ref<NSURL>& url, const Ref<NSString>& user,

@@ -9,6 +9,8 @@
 namespace zv {
 namespace {
 
+constexpr const char* kDAVNamespace = "DAV:";
+
 bool beginsWithEscape(std::string_view text) {
   const auto isDigit = [](unsigned char character) { return std::isxdigit(character) != 0; };
   return text.size() >= 3 && text[0] == '%' && isDigit(text[1]) && isDigit(text[2]);
@@ -53,7 +55,7 @@ std::size_t startOfPath(std::string_view href) {
 }  // namespace
 
 Ref<NSArray> DAVChildren(const NSXMLElement& parent, const Ref<NSString>& name) {
-  static Immortal<Ref<NSString>> uri("DAV:");
+  static Immortal<Ref<NSString>> uri(kDAVNamespace);
   return parent.elementsForLocalName(name, *uri);
 }
 
@@ -62,15 +64,16 @@ Ref<NSString> DAVChildText(const NSXMLElement& parent, const Ref<NSString>& name
   return children->count() > 0 ? children->objectAtIndex<NSXMLElement>(0)->stringValue() : nullptr;
 }
 
-Ref<NSArray> membersOfCollection(const NSURL& collection, const NSXMLDocument& multistatus) {
+Ref<NSArray> membersOfCollection(const NSURL& collection, const Ref<NSData>& multistatus,
+                                 Ref<NSError>* error) {
+  const auto hrefs = NSXMLDocument::fieldOfEachRecord(multistatus, "response", "href", kDAVNamespace, error);
+  if (!hrefs) return nullptr;
+
   const auto origin = originOf(collection);
   const auto ownPath = comparablePath(collection.encodedPath() ? collection.encodedPath()->UTF8String() : "");
-  const Ref<NSString> hrefName = "href";
-
   auto members = NSMutableArray::array();
-  for (const auto& response : DAVChildren(*multistatus.rootElement(), "response")) {
-    const auto text = DAVChildText(*cast<NSXMLElement>(response), hrefName);
-    const auto href = text ? text->UTF8String() : "";
+  for (const auto& text : hrefs) {
+    const auto href = cast<NSString>(text)->UTF8String();
     const auto start = startOfPath(href);
     if (start == std::string_view::npos) continue;
 

@@ -12,7 +12,8 @@ Ref<NSArray> DAVChildren(const NSXMLElement& parent, const Ref<NSString>& name);
 Ref<NSString> DAVChildText(const NSXMLElement& parent, const Ref<NSString>& name);
 
 /// The URLs of a multistatus other than `collection` itself and the root. An href that is neither an
-/// HTTP URL nor an absolute path is skipped.
-Ref<NSArray> membersOfCollection(const NSURL& collection, const NSXMLDocument& multistatus);
+/// HTTP URL nor an absolute path is skipped. Nil, with an error, when the document does not parse.
+Ref<NSArray> membersOfCollection(const NSURL& collection, const Ref<NSData>& multistatus,
+                                 Ref<NSError>* error);
 
 }  // namespace zv
