@@ -33,10 +33,17 @@ TEST(Tokenizer, CoversOnlyItsRangeButCountsFromTheStartOfTheString) {
   EXPECT_EQ(listOf(ZVStringTokenizer(text, NSNotFoundRange, kCFStringTokenizerUnitWord, nullptr)), "");
 }
 
-TEST(Tokenizer, FindsSentencesOnRequest) {
+TEST(Tokenizer, TheUnitComesFromTheUnitBitsAlone) {
   const Ref<NSString> text = "Call me. Now!";
-  EXPECT_EQ(listOf(ZVStringTokenizer(text, text->wholeRange(), kCFStringTokenizerUnitSentence, nullptr)),
-            "Call me. |Now!");
+  const CFStringTokenizerOptions anAttribute = 1 << 16, anotherUnit = 2;
+  const std::pair<CFStringTokenizerOptions, const char*> cases[] = {
+      {kCFStringTokenizerUnitSentence, "Call me. |Now!"},
+      {kCFStringTokenizerUnitSentence | anAttribute, "Call me. |Now!"},
+      {kCFStringTokenizerUnitWord | anAttribute, "Call|me|Now"},
+      {anotherUnit, "Call|me|Now"},
+  };
+  for (const auto& [options, tokens] : cases)
+    EXPECT_EQ(listOf(ZVStringTokenizer(text, text->wholeRange(), options, nullptr)), tokens) << options;
 }
 
 TEST(Tokenizer, AWordMatchesOnlyAWholeToken) {

@@ -14,6 +14,9 @@ namespace {
 
 using BreakIterator = CHandle<UBreakIterator, ubrk_close>;
 
+/// The options' unit; attribute bits start above it.
+constexpr CFStringTokenizerOptions kUnitMask = 0xFF;
+
 /// `text` must outlive the iterator.
 BreakIterator openBreakIterator(UBreakIteratorType unit, const std::string& locale,
                                 std::u16string_view text) {
@@ -49,7 +52,7 @@ CFStringTokenizer::CFStringTokenizer(const Ref<NSString>& string, NSRange range,
 }
 
 void CFStringTokenizer::setString(const Ref<NSString>& string, NSRange range) {
-  const auto unit = _options == kCFStringTokenizerUnitSentence ? UBRK_SENTENCE : UBRK_WORD;
+  const auto unit = (_options & kUnitMask) == kCFStringTokenizerUnitSentence ? UBRK_SENTENCE : UBRK_WORD;
   _tokens = string && range.isFound() ? findTokens(string->characters(), range, unit, _locale)
                                       : std::vector<NSRange>();
 }

@@ -19,7 +19,8 @@ inline constexpr CFStringTokenizerOptions kCFStringTokenizerUnitSentence = 1;
 /// spaces. Ranges count from the start of the whole string, whichever part of it is covered.
 class ZV_EXPORT CFStringTokenizer {
  public:
-  /// Options that name no unit select words. A nil locale is the user's.
+  /// The low byte of `options` names the unit; the bits above it are attributes and leave the
+  /// unit as it is. A unit other than these two selects words. A nil locale is the user's.
   CFStringTokenizer(const Ref<NSString>& string, NSRange range, CFStringTokenizerOptions options,
                     const Ref<NSLocale>& locale);
 
