@@ -34,6 +34,46 @@ const std::string kSmallZone = std::string(32, '?') + "\0\0\0\2\0\0\0\2\0\0\0\4"
                                + "\xff\xff\xff\xc4\0\3\0\0\0\x3c\1\0"s             // 54: types
                                + "A\xff\0B"s;                                      // 66: designations
 
+std::string bigEndian32(std::int64_t value) {
+  std::string bytes;
+  for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(value >> shift);
+  return bytes;
+}
+
+/// A zone file of version 1 with a type for each designation index: type i lies i minutes east of
+/// GMT and holds from i million seconds after 1970 on, type 0 before that.
+std::string zoneFileOfTypes(const std::vector<int>& designationIndexes, const std::string& designations) {
+  const auto count = std::ssize(designationIndexes);
+  std::string times;
+  std::string typeIndexes;
+  std::string types;
+  for (int type = 0; type < count; ++type) {
+    if (type > 0) times += bigEndian32(type * 1'000'000);
+    if (type > 0) typeIndexes += static_cast<char>(type);
+    types += bigEndian32(type * 60) + '\0' + static_cast<char>(designationIndexes[type]);
+  }
+  return "TZif" + std::string(28, '\0') + bigEndian32(count - 1) + bigEndian32(count) +
+         bigEndian32(std::ssize(designations)) + times + typeIndexes + types + designations;
+}
+
+/// The names that a zone file of `zoneFileOfTypes` gives its types, in the order of their periods.
+std::vector<std::string> namesOfTypes(const std::vector<int>& designationIndexes,
+                                      const std::string& designations) {
+  std::vector<std::string> names;
+  for (const int index : designationIndexes) names.emplace_back(designations.c_str() + index);
+  return names;
+}
+
+std::vector<std::string> abbreviationsOf(const Ref<NSArray>& table) {
+  std::vector<std::string> abbreviations;
+  for (const auto& period : table) {
+    const auto abbreviation =
+        cast<NSDictionary>(period)->objectForKey<NSString>(ZVTimeZonePeriodAbbreviation);
+    abbreviations.push_back(abbreviation ? abbreviation->UTF8String() : "(none)");
+  }
+  return abbreviations;
+}
+
 Ref<NSDate> startOf(const Ref<NSObject>& period) {
   return cast<NSDictionary>(period)->objectForKey<NSDate>(ZVTimeZonePeriodStartDate);
 }
@@ -168,6 +208,49 @@ TEST(TimeZonePeriods, ATableHoldsWhatTheDataSays) {
     EXPECT_EQUAL_OBJECTS(previousDaylightSavingsTimeTransitionBeforeDate(zone, dateAt(time)),
                          startOf(period));
   }
+}
+
+TEST(TimeZonePeriods, ManyTypesNeverTakeEachOthersNames) {
+  constexpr int kTypes = 100;
+  std::string suffixes;
+  for (int i = 0; i < 3 * kTypes; ++i) suffixes += static_cast<char>('A' + i % 26);
+  suffixes += '\0';
+  std::vector<int> longestFirst;
+  for (int type = 0; type < kTypes; ++type) longestFirst.push_back(2 * type);
+  const std::vector<int> shortestFirst(longestFirst.rbegin(), longestFirst.rend());
+
+  struct Case {
+    const char* name;
+    std::vector<int> designationIndexes;
+    std::string designations;
+    bool fits;
+  };
+  // A hundred types of one name fit once the name is shared. A hundred distinct names fit the file
+  // only as the ends of one another: met longest first they still do, shortest first they no longer
+  // fit into data of version 1, and then the periods are right or there are none.
+  const Case cases[] = {{"Alike", std::vector(kTypes, 0), "LONGNAME\0"s, true},
+                        {"LongestFirst", longestFirst, suffixes, true},
+                        {"ShortestFirst", shortestFirst, suffixes, false}};
+  const test::ScratchFolder scratch;
+  for (const auto& [name, indexes, designations, fits] : cases) {
+    scratch.write(name, zoneFileOfTypes(indexes, designations));
+  }
+  const test::ScratchFolder other;
+  other.write("ShortestFirst", zoneFileOfTypes({shortestFirst.begin() + 1, shortestFirst.end()}, suffixes));
+  const auto zoneIn = [](const test::ScratchFolder& folder, const char* name) {
+    const test::ScopedVariable variable("TZDIR", folder.path().c_str());
+    return NSTimeZone::timeZoneWithName(name);
+  };
+
+  for (const auto& [name, indexes, designations, fits] : cases) {
+    const auto table = periods(zoneIn(scratch, name));
+    EXPECT_TRUE(table || !fits) << name;
+    if (table) {
+      EXPECT_EQ(abbreviationsOf(table), namesOfTypes(indexes, designations)) << name;
+    }
+  }
+  // Zones of one name whose rules differ stay apart, with data or without.
+  EXPECT_FALSE(zoneIn(scratch, "ShortestFirst")->isEqual(zoneIn(other, "ShortestFirst")));
 }
 
 TEST(TimeZonePeriods, AZoneWithoutTransitionsHasOnePeriodFromTheDistantPast) {

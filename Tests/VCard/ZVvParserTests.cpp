@@ -52,9 +52,14 @@ std::string parse(ZVvParser& parser, const Ref<NSString>& text) {
   return didSucceed ? result : result + "!";
 }
 
-std::string parseFixture(const std::string& name) {
+/// The fixture's lines end with CR LF; `lineEnd` takes their place.
+std::string parseFixture(const std::string& name, std::string_view lineEnd = "\r\n") {
+  std::string text = test::contentsOfFile(test::sourcePath("Tests/Support/Fixtures/VCard/" + name));
+  for (size_t at = 0; (at = text.find("\r\n", at)) != std::string::npos; at += lineEnd.size()) {
+    text.replace(at, 2, lineEnd);
+  }
   ZVvParser parser;
-  return parse(parser, test::contentsOfFile(test::sourcePath("Tests/Support/Fixtures/VCard/" + name)));
+  return parse(parser, text);
 }
 
 Ref<ZVvParserCard> firstCard(const Ref<NSString>& text) {
@@ -64,11 +69,14 @@ Ref<ZVvParserCard> firstCard(const Ref<NSString>& text) {
 }
 
 TEST(ZVvParser, ReadsVCard21) {
-  EXPECT_EQ(parseFixture("phone-2.1.vcf"),
-            "{VCARD|VERSION:2.1|N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Иванова;Мария;;;|"
-            "TEL;CELL;PREF:+15550100|PHOTO;ENCODING=BASE64;JPEG:<ffd8ffe0 00104a46 494600ff d9>|}"
-            "{VCARD|VERSION:2.1|FN;CHARSET=UTF-8;QUOTED-PRINTABLE:山田 花子|"
-            "NOTE;QUOTED-PRINTABLE:one\r\ntwo|}");
+  const std::string tree =
+      "{VCARD|VERSION:2.1|N;CHARSET=UTF-8;ENCODING=QUOTED-PRINTABLE:Иванова;Мария;;;|"
+      "TEL;CELL;PREF:+15550100|PHOTO;ENCODING=BASE64;JPEG:<ffd8ffe0 00104a46 494600ff d9>|}"
+      "{VCARD|VERSION:2.1|FN;CHARSET=UTF-8;QUOTED-PRINTABLE:山田 花子|"
+      "NOTE;QUOTED-PRINTABLE:one\r\ntwo|}";
+  EXPECT_EQ(parseFixture("phone-2.1.vcf"), tree);
+  // The same export after a second conversion of its line ends keeps its folded values.
+  EXPECT_EQ(parseFixture("phone-2.1.vcf", "\r\r\n"), tree);
 }
 
 TEST(ZVvParser, ReadsVCard30) {
@@ -96,6 +104,8 @@ TEST(ZVvParser, ReadsICalendar) {
 TEST(ZVvParser, BuildsTheTreeOfEachTextAfresh) {
   const std::pair<Ref<NSString>, std::string> cases[] = {
       {"begin:vcard\rN:a\r b\r\r\nN:c\nend:vcard", "{vcard|N:ab|N:c|}"},
+      {"BEGIN:A\r\r\nPHOTO;BASE64:QU\r\r\n JD\r\r\r\nNOTE:a\r\r\n\tb\r\r\n", "{A|PHOTO;BASE64:ABC|NOTE:ab|}"},
+      {"BEGIN:A\rN:a\r\r b\r\rN:c\r\r", "{A|N:a|N:c|}"},
       {"BEGIN:A\nBEGIN:B\nN:1", "{A|card{B|N:1|}|}"},
       {"BEGIN:A\nN:1\nX;P=:y\nN:2\nEND:A", "{A|N:1|}!"},
       {"BEGIN:A\nEND:A\nEND:A\nN:lost\ng.N:lost\nBEGIN;P=1:B\nEND:B", "{A|}{B|}"},

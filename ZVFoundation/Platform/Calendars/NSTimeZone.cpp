@@ -200,7 +200,9 @@ Ref<NSDate> NSTimeZone::nextDaylightSavingTimeTransitionAfterDate(const Ref<NSDa
 bool NSTimeZone::isEqual(const Ref<NSObject>& other) const {
   if (other.get() == this) return true;
   const auto zone = cast<NSTimeZone>(other);
-  return zone && _name->isEqualToString(zone->_name) && equalObjects(data(), zone->data());
+  if (!zone || !_name->isEqualToString(zone->_name)) return false;
+  const auto bytes = data();
+  return bytes ? equalObjects(bytes, zone->data()) : !zone->data() && _rules == zone->_rules;
 }
 
 NSComparisonResult NSTimeZone::compare(const Ref<NSObject>& other) const {

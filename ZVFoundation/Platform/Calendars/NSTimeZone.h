@@ -12,7 +12,8 @@ namespace zv {
 class ZoneRules;
 
 /// The offsets from GMT of a region, as the system's zone files give them, or one fixed offset.
-/// Immutable; zones are equal when their names and their data are.
+/// Immutable; zones are equal when their names and their data are, or, where there is no data,
+/// their rules are the same.
 class ZV_EXPORT NSTimeZone : public NSObject {
  public:
   /// Takes the name of a zone file ("Europe/Berlin") or of a fixed zone ("GMT+0530"). Nil for any
@@ -35,7 +36,9 @@ class ZV_EXPORT NSTimeZone : public NSObject {
 
   const Ref<NSString>& name() const { return _name; }
   /// The rules from 1901 to 2038 as TZif data of version 1 (RFC 8536). Where there are transitions,
-  /// the first stands at the start of that span, for the offset that held until the next.
+  /// the first stands at the start of that span, for the offset that held until the next. Nil where
+  /// the rules do not fit that format's one-byte indexes: more than 256 kinds of local time, or names
+  /// that, each written once, do not all begin within the first 256 bytes.
   virtual Ref<NSData> data() const;
 
   /// Seconds east of GMT, now.

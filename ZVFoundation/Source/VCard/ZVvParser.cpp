@@ -8,7 +8,9 @@
 namespace zv {
 namespace {
 
-/// The UTF-8 of `text` up to its first NUL, with every line ended by a line feed.
+/// The UTF-8 of `text` up to its first NUL, with every line ended by a line feed. A run of carriage
+/// returns before a line feed is one line end, so that text whose line ends were converted twice
+/// (CR CR LF) keeps its folded values; any other carriage return ends a line of its own.
 std::string bytesToParse(const NSString& text) {
   std::string bytes = text.UTF8String();
   bytes.resize(std::min(bytes.find('\0'), bytes.size()));
@@ -19,8 +21,10 @@ std::string bytesToParse(const NSString& text) {
     end += std::ssize(line);
     rest.remove_prefix(line.size());
     if (rest.empty()) break;
-    rest.remove_prefix(rest.starts_with("\r\n") ? 2 : 1);
-    *end++ = '\n';
+    const size_t returns = std::min(rest.find_first_not_of('\r'), rest.size());
+    const bool endsWithLineFeed = returns < rest.size() && rest[returns] == '\n';
+    end = std::fill_n(end, endsWithLineFeed ? 1 : returns, '\n');
+    rest.remove_prefix(endsWithLineFeed ? returns + 1 : returns);
   }
   bytes.erase(end, bytes.end());
   return bytes;

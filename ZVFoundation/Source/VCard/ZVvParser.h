@@ -30,6 +30,7 @@ class ZV_EXPORT ZVvParser : public NSObject {
   /// Replaces `cards` with those of `text`, which is read up to its first NUL. False unless the very
   /// first characters are "BEGIN", in any case. False also when a line is malformed (see `CARD_Parse`)
   /// or memory is short; what came before then stays in `cards`. A missing or extra END is no failure.
+  /// Lines end with LF, CR LF or CR; several CRs before an LF count as one line end.
   bool parseString(const Ref<NSString>& text);
 
   /// The outermost cards. The next `parseString` empties this very array.

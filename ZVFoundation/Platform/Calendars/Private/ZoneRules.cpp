@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <limits>
 #include <vector>
 
 namespace zv {
@@ -10,6 +11,8 @@ namespace {
 
 constexpr std::string_view kMagic = "TZif";
 constexpr std::size_t kTransitionCountOffset = 32;
+/// Type indexes and designation indexes are one byte each.
+constexpr std::size_t kLargestIndex = std::numeric_limits<std::uint8_t>::max();
 
 cctz::time_point<cctz::seconds> timePoint(Seconds instant) {
   return cctz::time_point<cctz::seconds>(cctz::seconds(instant));
@@ -20,7 +23,7 @@ void appendBigEndian32(std::string& bytes, Integer value) {
   for (int shift = 24; shift >= 0; shift -= 8) bytes += static_cast<char>(value >> shift);
 }
 
-/// Writes TZif data of version 1.
+/// Writes TZif data of version 1, or none where the types do not fit it.
 class ZoneDataWriter {
  public:
   explicit ZoneDataWriter(const ZoneRules::LocalTimeType& initialType) : _types{initialType} {}
@@ -32,14 +35,20 @@ class ZoneDataWriter {
     _typeIndexes += static_cast<char>(index);
   }
 
+  /// Nil for more than 256 types, or for a designation that would start past byte 255 even though
+  /// a name that is already written, alone or as the end of a longer one, is not written again.
   Ref<NSData> data() const {
+    if (_types.size() > kLargestIndex + 1) return nullptr;
     std::string types;
     std::string abbreviations;
     for (const auto& type : _types) {
+      const std::string designation = std::string(type.abbreviation) + '\0';
+      const std::size_t index = std::min(abbreviations.find(designation), abbreviations.size());
+      if (index > kLargestIndex) return nullptr;
+      if (index == abbreviations.size()) abbreviations += designation;
       appendBigEndian32(types, type.offset);
       types += static_cast<char>(type.isDST);
-      types += static_cast<char>(abbreviations.size());
-      abbreviations.append(type.abbreviation).push_back('\0');
+      types += static_cast<char>(index);
     }
 
     std::string header(kMagic);

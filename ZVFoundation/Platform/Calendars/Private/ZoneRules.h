@@ -50,6 +50,7 @@ class ZoneRules {
   Seconds instantAt(Seconds wallTime) const;
   std::optional<Seconds> transitionAfter(Seconds instant) const;
 
+  /// Nil where the rules do not fit TZif data of version 1.
   const Ref<NSData>& data() const { return _data; }
 
  private:
