@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <future>
 #include <latch>
 #include <thread>
@@ -40,6 +41,39 @@ TEST(ZVQueue, FreeingWaitsForTheWorkOfManyProducersOnParallelProcessors) {
     }
   }
   EXPECT_EQ(count, 8000);
+}
+
+std::ptrdiff_t threadsOfProcess() {
+  return std::distance(std::filesystem::directory_iterator("/proc/self/task"), {});
+}
+
+TEST(ZVQueue, FreeingReturnsOnlyOnceTheThreadOfEveryProcessorHasEnded) {
+  const std::function<void(ZVQueue&, std::atomic<int>&)> setUps[] = {
+      [](ZVQueue& queue, std::atomic<int>& count) {
+        queue.startQueueProcessors(4);
+        for (int i = 0; i < 16; ++i) queue.enqueueInvocation([&] { ++count; });
+        queue.startQueueProcessors(4);
+      },
+      // Work left to the freeing thread adds processors, which find the queue shutting down.
+      [](ZVQueue& queue, std::atomic<int>& count) {
+        for (int i = 0; i < 16; ++i) {
+          queue.enqueueInvocation([&] {
+            queue.startQueueProcessors(1);
+            ++count;
+          });
+        }
+      },
+  };
+  for (const auto& setUp : setUps) {
+    for (int round = 0; round < 50; ++round) {
+      const auto before = threadsOfProcess();
+      std::atomic<int> count = 0;
+      setUp(*make<ZVQueue>(), count);
+      ASSERT_EQ(count, 16);
+      // Other threads of the process may end meanwhile; none of the queue's may be left.
+      ASSERT_LE(threadsOfProcess(), before) << "in round " << round;
+    }
+  }
 }
 
 TEST(ZVQueue, WorkWithoutAProcessorRunsOnTheFreeingThread) {

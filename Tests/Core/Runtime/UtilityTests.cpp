@@ -2,9 +2,11 @@
 #include <fcntl.h>
 #include <gmock/gmock-matchers.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <filesystem>
+#include <future>
 #include <thread>
 
 #include "Tests/Support/Testing.h"
@@ -29,6 +31,14 @@ struct Pipe {
     writer = FileDescriptor(ends[1]);
   }
 
+  /// A connected pair of sockets of the type.
+  explicit Pipe(int socketType) {
+    int ends[2] = {-1, -1};
+    EXPECT_EQ(socketpair(AF_UNIX, socketType, 0, ends), 0);
+    reader = FileDescriptor(ends[0]);
+    writer = FileDescriptor(ends[1]);
+  }
+
   std::string closeAndRead() {
     writer.close();
     std::string bytes(1 << 17, '\0');
@@ -47,10 +57,52 @@ TEST(ZVLogf, WritesOneStampedLineToAnyDescriptorNumber) {
   setrlimit(RLIMIT_NOFILE, &files);
   Pipe pipe;
   pipe.writer = FileDescriptor(fcntl(pipe.writer.get(), F_DUPFD, 1500));
-  ZVLogf(pipe.writer.get(), "%@ and %d", "é", 2);
-  EXPECT_THAT(pipe.closeAndRead(),
-              MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8}\\.[0-9]{3} CoreTests\\[" +
-                           std::to_string(getpid()) + "\\] é and 2\n"));
+  Pipe socket(SOCK_STREAM);
+  const test::ScratchFolder folder;
+  const auto file = FileDescriptor::open(folder / "log", O_WRONLY | O_CREAT);
+  for (const int descriptor : {pipe.writer.get(), socket.writer.get(), file.get()}) {
+    ZVLogf(descriptor, "%@ and %d", "é", 2);
+  }
+  for (const std::string& written :
+       {pipe.closeAndRead(), socket.closeAndRead(), test::contentsOfFile(folder / "log")}) {
+    EXPECT_THAT(written, MatchesRegex("[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9:]{8}\\.[0-9]{3} CoreTests\\[" +
+                                      std::to_string(getpid()) + "\\] é and 2\n"));
+  }
+}
+
+/// Logs `message` on a thread of its own, and tells whether that returned while nobody read
+/// `channel`. If it waits instead, the channel is drained until it returns, so that the test ends.
+bool logsWithoutAReader(const Pipe& channel, const std::string& message) {
+  std::promise<void> returned;
+  const std::future<void> hasReturned = returned.get_future();
+  const std::jthread logger([&] {
+    ZVLogf(channel.writer.get(), "%@", message);
+    returned.set_value();
+  });
+  const bool returnedAlone = hasReturned.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  fcntl(channel.reader.get(), F_SETFL, O_NONBLOCK);
+  std::string drained(1 << 16, '\0');
+  while (hasReturned.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+    [[maybe_unused]] const ssize_t count = read(channel.reader.get(), drained.data(), drained.size());
+  }
+  return returnedAlone;
+}
+
+TEST(ZVLogf, NeverWaitsForRoomAndWritesToAPipeOnlyWholeLines) {
+  Pipe pipe;
+  const std::string filling(static_cast<std::size_t>(fcntl(pipe.writer.get(), F_GETPIPE_SZ)) - 4096, 'x');
+  ASSERT_TRUE(pipe.writer.write(filling));
+  Pipe socket(SOCK_STREAM);
+  const int smallBuffer = 4096;
+  ASSERT_EQ(setsockopt(socket.writer.get(), SOL_SOCKET, SO_SNDBUF, &smallBuffer, sizeof smallBuffer), 0);
+  const std::string longMessage(100'000, 'y');
+  EXPECT_TRUE(logsWithoutAReader(pipe, longMessage));
+  EXPECT_TRUE(logsWithoutAReader(socket, longMessage));
+
+  ZVLogf(pipe.writer.get(), "%@", "fits");
+  const std::string held = pipe.closeAndRead();
+  EXPECT_EQ(held.find_first_not_of('x'), filling.size());
+  EXPECT_THAT(held.substr(std::min(held.size(), filling.size())), MatchesRegex("[^y]* fits\n"));
 }
 
 TEST(ZVLogf, DropsTheLineWhenItCannotBeWrittenAtOnce) {

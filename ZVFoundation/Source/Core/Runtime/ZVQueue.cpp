@@ -4,7 +4,6 @@
 
 #include "ZVFoundation/Platform/Objects/NSException.h"
 #include "ZVFoundation/Platform/Objects/NSLog.h"
-#include "ZVFoundation/Platform/Scheduling/NSThread.h"
 
 namespace zv {
 namespace {
@@ -80,6 +79,8 @@ ZVQueue::~ZVQueue() {
   if (!processorsOnOtherThreads().empty()) _queue->waitUntilAllAreTaken();
   shutdownAllQueueProcessors();
   while (const NSInvocation leftover = _queue->takeLeftover()) invokeLoggingExceptions(leftover);
+  // The last invocations, here or on the processors, may have added processors, which end at once.
+  shutdownAllQueueProcessors();
 }
 
 void ZVQueue::startQueueProcessors(NSUInteger count) {
@@ -119,8 +120,19 @@ std::vector<Ref<ZVQueueProcessor>> ZVQueue::processorsOnOtherThreads() {
   return others;
 }
 
+ZVQueueProcessor::~ZVQueueProcessor() {
+  if (!_worker.joinable()) return;
+  // The thread that drops the last reference to its own processor is about to end by itself.
+  if (_worker.get_id() == std::this_thread::get_id()) {
+    _worker.detach();
+  } else {
+    _worker.join();
+  }
+}
+
 void ZVQueueProcessor::startProcessingInNewThread() {
-  NSThread::detachNewThread({this, ZV_SELECTOR(ZVQueueProcessor, threadedProcessQueue)});
+  NSAssert(!_worker.joinable(), "A queue processor has one thread");
+  _worker = std::thread([self = Ref<ZVQueueProcessor>(this)] { self->threadedProcessQueue(); });
 }
 
 void ZVQueueProcessor::threadedProcessQueue() {
@@ -150,6 +162,8 @@ NSInvocation ZVQueueProcessor::acquireNextInvocation() {
 void ZVQueueProcessor::blockUntilDone() {
   std::unique_lock lock(_exitLock);
   _didExit.wait(lock, [&] { return _isDone; });
+  // Under the lock, so that two callers never join at once. The thread needs the lock no more.
+  if (_worker.joinable()) _worker.join();
 }
 
 bool ZVQueueProcessor::isOnCurrentThread() {

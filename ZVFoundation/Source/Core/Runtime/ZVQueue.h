@@ -15,9 +15,9 @@ class ZVQueueProcessor;
 /// A first-in-first-out queue of invocations, served by one thread for each of its processors. Any
 /// thread may add work or processors. An exception that an invocation raises is logged.
 ///
-/// Freeing the queue returns only after all its work has run and its processors have ended. Work
-/// that no processor is there to take runs on the freeing thread, which may be one of the queue's
-/// own.
+/// Freeing the queue returns only after all its work has run and the threads of its processors have
+/// ended, save the freeing thread itself when that is one of them. Work that no processor is there
+/// to take runs on the freeing thread.
 class ZV_EXPORT ZVQueue : public NSObject {
  public:
   /// Nothing runs until processors are started.
@@ -55,12 +55,14 @@ class ZV_EXPORT ZVQueue : public NSObject {
 class ZV_EXPORT ZVQueueProcessor : public NSObject {
  public:
   explicit ZVQueueProcessor(const ZVQueue& queue) : _queue(queue._queue) {}
+  /// Waits for the thread to end, unless it is the thread that frees the processor.
+  ~ZVQueueProcessor() override;
 
-  /// The thread keeps the processor alive.
+  /// The thread keeps the processor alive. A second call raises `NSInternalInconsistencyException`.
   void startProcessingInNewThread();
   /// Runs invocations on the calling thread until the queue shuts down.
   void threadedProcessQueue();
-  /// Returns when the processor has ended.
+  /// Returns when the processor has ended and its thread is gone.
   void blockUntilDone();
 
  private:
@@ -74,6 +76,7 @@ class ZV_EXPORT ZVQueueProcessor : public NSObject {
   std::condition_variable _didExit;
   std::thread::id _thread;
   bool _isDone = false;
+  std::thread _worker;
 };
 
 }  // namespace zv

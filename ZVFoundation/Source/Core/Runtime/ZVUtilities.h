@@ -15,7 +15,10 @@ ZV_EXPORT Ref<NSString> ZVTemporaryDirectory();
 ZV_EXPORT NSUInteger ZVThreadIDForThread(pthread_t thread);
 
 /// Writes the filled format as one line, after a time stamp and the process's name and identifier.
-/// It never waits: when the descriptor is not writable at once, the line is dropped.
+/// It never waits: when the descriptor is not writable at once, the line is dropped. A pipe or FIFO
+/// takes the line only while it has room for all of it, and a socket takes what fits of it; both
+/// are written without waiting, and without changing the flags of a descriptor that other
+/// processes may share. A regular file or a terminal takes the line in one plain `write`.
 ZV_EXPORT void ZVLogfv(int descriptor, const Ref<NSString>& format, FormatArguments arguments);
 
 template <class... Arguments>
