@@ -1,4 +1,14 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <fstream>
+#include <functional>
+#include <future>
+
+#include "Tests/Support/ResourceLimits.h"
 #include "Tests/Support/Testing.h"
+#include "ZVFoundation/Platform/Files/FileDescriptor.h"
 #include "ZVFoundation/Platform/Files/Preferences.h"
 #include "ZVFoundation/Platform/Files/UserFolders.h"
 #include "ZVFoundation/Platform/Formats/NSPropertyListSerialization.h"
@@ -14,6 +24,18 @@ constexpr auto array = NSArray::array;
 
 Ref<NSDictionary> album(const Ref<NSObject>& name, const Ref<NSObject>& keys) {
   return dictionary({{"AlbumName", name}, {"KeyList", keys}});
+}
+
+/// What the process has read so far, from files, devices and pipes alike.
+std::uint64_t bytesReadSoFar() {
+  std::ifstream counts("/proc/self/io");
+  std::string name;
+  std::uint64_t count = 0;
+  while (counts >> name >> count) {
+    if (name == "rchar:") return count;
+  }
+  ADD_FAILURE() << "The kernel does not count what is read";
+  return 0;
 }
 
 class PhotoLibrary : public ::testing::Test {
@@ -35,7 +57,25 @@ class PhotoLibrary : public ::testing::Test {
   }
 
   const fs::path home = NSHomeDirectory()->fileSystemRepresentation();
+  const fs::path database = home / "Pictures/iPhoto Library/AlbumData.xml";
 };
+
+/// Makes a reader on a thread of its own. One that is still waiting long after it should have
+/// answered fails the test, and is let go: a reader held up at a pipe goes on once it has a writer.
+Ref<ZViPhotoIntegration> readerThatAnswers(const fs::path& database) {
+  constexpr auto kPatience = std::chrono::seconds(20);
+  auto reader = std::async(std::launch::async, [] { return make<ZViPhotoIntegration>(); });
+  if (reader.wait_for(kPatience) == std::future_status::timeout) {
+    ADD_FAILURE() << "The reader waits for whatever stands in place of its database";
+    const FileDescriptor writer = FileDescriptor::open(database.native(), O_WRONLY | O_NONBLOCK);
+  }
+  return reader.get();
+}
+
+bool isEmpty(const ZViPhotoIntegration& photos) {
+  return photos.buildAlbumNameArray()->count() == 0 && photos.buildClipArtArray()->count() == 0 &&
+         !photos.getImageDictionary("1");
+}
 
 TEST_F(PhotoLibrary, GivesAlbumsAndRecords) {
   const auto albums = array({album("Library", array({"1", "2", "3"})), album("Trip", array({"2"})),
@@ -103,6 +143,40 @@ TEST_F(PhotoLibrary, EachLoadLooksWhereThePreferencePoints) {
   EXPECT_EQ(photos.albumKeyListArray("Usual"), nullptr);
   EXPECT_EQ(photos.getImageDictionary("1"), nullptr);
   EXPECT_EQ(photos.buildClipArtArray()->count(), 0U);
+}
+
+TEST_F(PhotoLibrary, OnlyARegularFileIsRead) {
+  fs::create_directories(database.parent_path());
+  const std::pair<const char*, std::function<void()>> cases[] = {
+      {"a pipe without a writer", [&] { ASSERT_EQ(mkfifo(database.c_str(), 0600), 0); }},
+      {"a folder", [&] { fs::create_directory(database); }}};
+  for (const auto& [kind, makeDatabase] : cases) {
+    SCOPED_TRACE(kind);
+    makeDatabase();
+    EXPECT_TRUE(isEmpty(*readerThatAnswers(database)));
+    fs::remove(database);
+  }
+}
+
+TEST_F(PhotoLibrary, ADatabaseTooLargeForMemoryGivesEmptyAnswers) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "A sanitizer's allocator ends the process when memory runs out";
+#endif
+  fs::create_directories(database.parent_path());
+  fs::create_symlink("/dev/zero", database);
+  {
+    // The limit keeps a reader that takes the device for a file from using up the machine.
+    const test::MemoryLimit limit(64 << 20);
+    const std::uint64_t before = bytesReadSoFar();
+    EXPECT_TRUE(isEmpty(ZViPhotoIntegration()));
+    EXPECT_LT(bytesReadSoFar() - before, 1U << 20) << "A device is never read";
+  }
+  fs::remove(database);
+
+  std::ofstream(database).close();
+  fs::resize_file(database, 1 << 30);  // Sparse: it takes no room on the disk.
+  const test::MemoryLimit limit(64 << 20);
+  EXPECT_TRUE(isEmpty(ZViPhotoIntegration()));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/ResourceLimits.h"
 #include "Tests/Support/Testing.h"
 #include "ZVFoundation/Platform/Files/NSBundle.h"
 #include "ZVFoundation/Platform/Files/NSFileHandle.h"
@@ -56,6 +57,24 @@ TEST(AtomicWrite, AFullDiskLeavesTheOldContentAndNoDraft) {
   EXPECT_TRUE(data->writeToFile(path, true));
   EXPECT_EQUAL_OBJECTS(NSData::dataWithContentsOfFile(path), data);
   EXPECT_EQ(fs::status(path).permissions(), fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST(WholeFileRead, GivesNilAndAnErrorWhenMemoryRunsOut) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "A sanitizer's allocator ends the process when memory runs out";
+#endif
+  const test::ScratchFolder folder;
+  const std::string large = folder.write("large");
+  fs::resize_file(large, 1 << 30);  // Sparse: it takes no room on the disk.
+  const test::MemoryLimit limit(64 << 20);
+  // One is too large at the start, the other grows without end.
+  for (const std::string& path : {large, std::string("/dev/zero")}) {
+    Ref<NSError> error;
+    EXPECT_FALSE(NSData::dataWithContentsOfFile(path, &error)) << path;
+    ASSERT_TRUE(error) << path;
+    EXPECT_EQ(error->domain(), NSPOSIXErrorDomain);
+    EXPECT_EQ(error->code(), ENOMEM);
+  }
 }
 
 TEST(NSFileManager, RemovesALinkButNotWhatItPointsTo) {

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <new>
 
 #include "ZVFoundation/Platform/Files/FileDescriptor.h"
 #include "ZVFoundation/Platform/Files/Private/WholeFile.h"
@@ -45,19 +46,33 @@ Ref<NSData> NSData::dataWithBytesNoCopy(void* bytes, NSUInteger length) {
 
 Ref<NSData> NSData::dataWithContentsOfFile(const Ref<NSString>& path, Ref<NSError>* error) {
   const FileDescriptor file = FileDescriptor::open(path, O_RDONLY);
-  struct stat status{};
-  if (!file || fstat(file.get(), &status) != 0) {
+  if (!file) {
     failWithErrno(error);
     return nullptr;
   }
-  // The size is only a hint: the kernel's own files report none, and a file may grow.
-  constexpr NSUInteger kSlack = 4096;
-  auto data = make<NSData>();
-  data->reserve(static_cast<NSUInteger>(status.st_size) + kSlack);
-  while (const auto count = file.read(data->_bytes + data->_length, data->_capacity - data->_length)) {
-    data->_length += *count;
-    if (data->_length < data->_capacity) return data;
-    data->reserve(data->_capacity + kSlack);
+  return readWholeFile(file, error);
+}
+
+Ref<NSData> readWholeFile(const FileDescriptor& file, Ref<NSError>* error) {
+  struct stat status{};
+  if (fstat(file.get(), &status) != 0) {
+    failWithErrno(error);
+    return nullptr;
+  }
+  // A file too large for memory, or a device without end, is a failure to read, not the host's end.
+  try {
+    // The size is only a hint: the kernel's own files report none, and a file may grow.
+    constexpr NSUInteger kSlack = 4096;
+    auto data = make<NSData>();
+    data->reserve(static_cast<NSUInteger>(status.st_size) + kSlack);
+    while (const auto count = file.read(data->_bytes + data->_length, data->_capacity - data->_length)) {
+      data->_length += *count;
+      if (data->_length < data->_capacity) return data;
+      data->reserve(data->_capacity + kSlack);
+    }
+  } catch (const std::bad_alloc&) {
+    failWithErrno(error, ENOMEM);
+    return nullptr;
   }
   failWithErrno(error);
   return nullptr;

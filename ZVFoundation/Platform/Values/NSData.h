@@ -8,6 +8,7 @@
 
 namespace zv {
 
+class FileDescriptor;
 class NSError;
 class NSMutableData;
 class NSURL;
@@ -32,7 +33,7 @@ class ZV_EXPORT NSData : public NSObject {
   }
   /// Takes over a block that came from `malloc`.
   static Ref<NSData> dataWithBytesNoCopy(void* bytes, NSUInteger length);
-  /// Nil, with a POSIX error, when the file cannot be read.
+  /// Nil, with a POSIX error, when the file cannot be read; `ENOMEM` when it does not fit in memory.
   static Ref<NSData> dataWithContentsOfFile(const Ref<NSString>& path, Ref<NSError>* error = nullptr);
 
   NSUInteger length() const { return _length; }
@@ -58,6 +59,7 @@ class ZV_EXPORT NSData : public NSObject {
 
  private:
   friend class NSMutableData;
+  friend Ref<NSData> readWholeFile(const FileDescriptor& file, Ref<NSError>* error);
 
   void reserve(NSUInteger capacity);
 

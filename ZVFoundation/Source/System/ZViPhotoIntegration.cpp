@@ -4,6 +4,7 @@
 
 #include "ZVFoundation/Platform/Files/NSUserDefaults.h"
 #include "ZVFoundation/Platform/Files/Preferences.h"
+#include "ZVFoundation/Platform/Files/Private/WholeFile.h"
 #include "ZVFoundation/Platform/Files/UserFolders.h"
 #include "ZVFoundation/Platform/Formats/NSPropertyListSerialization.h"
 #include "ZVFoundation/Source/Core/Text/NSString+ZVExtensions.h"
@@ -82,8 +83,10 @@ Ref<NSString> libraryPath() {
 
 void ZViPhotoIntegration::loadLibrary() {
   _xmlDictionary = nullptr;  // Two large databases are never in memory at once.
-  _xmlDictionary = dictionaryWithContentsOfFile(
+  // Only a regular file: a device or a pipe in its place would hold up or end the host.
+  const Ref<NSData> database = readRegularFile(
       stringByResolvingAliasesInPath(libraryPath())->stringByAppendingPathComponent("AlbumData.xml"));
+  _xmlDictionary = cast<NSDictionary>(NSPropertyListSerialization::propertyListFromData(database));
 }
 
 Ref<NSMutableArray> ZViPhotoIntegration::buildAlbumNameArray() const {

@@ -9,6 +9,7 @@
 
 #include "ZVFoundation/Platform/Files/FileDescriptor.h"
 #include "ZVFoundation/Platform/Values/CFUUID.h"
+#include "ZVFoundation/Platform/Values/NSData.h"
 
 namespace zv {
 namespace {
@@ -29,6 +30,17 @@ bool writeNewFile(const Ref<NSString>& path, std::string_view bytes, const Ref<N
 }
 
 }  // namespace
+
+Ref<NSData> readRegularFile(const Ref<NSString>& path) {
+  // Without O_NONBLOCK the open of a pipe would wait for a writer. The type is asked of the file
+  // that is open, so nothing can take its place between the check and the read.
+  const FileDescriptor file = FileDescriptor::open(path, O_RDONLY | O_NONBLOCK);
+  struct stat status{};
+  if (!file || fstat(file.get(), &status) != 0 || !S_ISREG(status.st_mode)) return nullptr;
+  const int flags = fcntl(file.get(), F_GETFL);
+  if (flags < 0 || fcntl(file.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) return nullptr;
+  return readWholeFile(file);
+}
 
 bool writeWholeFile(const Ref<NSString>& path, std::string_view bytes) {
   FileDescriptor file = FileDescriptor::open(path, O_WRONLY | O_CREAT | O_TRUNC);

@@ -6,6 +6,18 @@
 
 namespace zv {
 
+class FileDescriptor;
+class NSData;
+class NSError;
+
+/// Reads an open file to its end. Nil, with a POSIX error, when a read fails, and `ENOMEM` when the
+/// content does not fit in memory.
+Ref<NSData> readWholeFile(const FileDescriptor& file, Ref<NSError>* error = nullptr);
+
+/// The content of a regular file, links followed. Nil when it cannot be read, and for anything
+/// else in its place: a device may never end, and a pipe may never start. Never waits for a writer.
+Ref<NSData> readRegularFile(const Ref<NSString>& path);
+
 /// Both give false, and leave the reason in `errno`, when the file cannot be written.
 bool writeWholeFile(const Ref<NSString>& path, std::string_view bytes);
 
