@@ -175,6 +175,17 @@ TEST_F(PhotoLibrary, ADatabaseTooLargeForMemoryGivesEmptyAnswers) {
 
   std::ofstream(database).close();
   fs::resize_file(database, 1 << 30);  // Sparse: it takes no room on the disk.
+  {
+    const test::MemoryLimit limit(64 << 20);
+    EXPECT_TRUE(isEmpty(ZViPhotoIntegration()));
+  }
+
+  // Small enough to read, but not to hold as objects.
+  std::ofstream list(database);
+  list << "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>List of Albums</key><array>";
+  for (int i = 0; i < 1'000'000; ++i) list << "<string>x</string>";
+  list << "</array></dict></plist>";
+  list.close();
   const test::MemoryLimit limit(64 << 20);
   EXPECT_TRUE(isEmpty(ZViPhotoIntegration()));
 }

@@ -1,5 +1,6 @@
 #include "ZVFoundation/Source/System/ZViPhotoIntegration.h"
 
+#include <new>
 #include <unordered_map>
 
 #include "ZVFoundation/Platform/Files/NSUserDefaults.h"
@@ -86,7 +87,11 @@ void ZViPhotoIntegration::loadLibrary() {
   // Only a regular file: a device or a pipe in its place would hold up or end the host.
   const Ref<NSData> database = readRegularFile(
       stringByResolvingAliasesInPath(libraryPath())->stringByAppendingPathComponent("AlbumData.xml"));
-  _xmlDictionary = cast<NSDictionary>(NSPropertyListSerialization::propertyListFromData(database));
+  try {
+    _xmlDictionary = cast<NSDictionary>(NSPropertyListSerialization::propertyListFromData(database));
+  } catch (const std::bad_alloc&) {
+    // A database that can be read but not held is one that cannot be read: no answers, no end.
+  }
 }
 
 Ref<NSMutableArray> ZViPhotoIntegration::buildAlbumNameArray() const {

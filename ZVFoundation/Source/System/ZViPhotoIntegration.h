@@ -15,7 +15,9 @@ class ZV_EXPORT ZViPhotoIntegration : public NSObject {
   ZViPhotoIntegration() { loadLibrary(); }
 
   /// Reads the database anew: from the folder that the photo application's preference
-  /// "RootDirectory" names, or else from its usual folder among the user's pictures.
+  /// "RootDirectory" names, or else from its usual folder among the user's pictures. Only a
+  /// regular file is read, links followed; anything else there, or a file too large for memory,
+  /// means no database.
   void loadLibrary();
 
   /// In the order of the library; an album without a name is left out.
