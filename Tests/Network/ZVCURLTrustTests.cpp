@@ -67,15 +67,36 @@ TEST_F(ServerTrust, AChainToASystemRootPassesOverHTTP11) {
   EXPECT_THAT(judge->hosts, IsEmpty());
 }
 
-TEST_F(ServerTrust, ExpiredAndSelfSignedCertificatesFailWhenTheDelegateRefuses) {
+TEST_F(ServerTrust, ExpiredSelfSignedAndUnknownCertificatesFailWhenTheDelegateRefuses) {
   judge->decide = [] { return false; };
-  for (const auto& certificate : {authority.issueExpired(), selfSignedCertificate()}) {
+  for (const auto& certificate :
+       {authority.issueExpired(), selfSignedCertificate(), CertificateAuthority().issue()}) {
     serve(certificate);
     EXPECT_EQ(fetchedFrom(), kRejected);
     EXPECT_EQUAL_OBJECTS(judge->lastTrust->certificates(), NSArray::array({toSecCertificate(certificate)}));
     EXPECT_THAT(server->requests(), IsEmpty());
   }
-  EXPECT_THAT(judge->hosts, SizeIs(2));
+  EXPECT_THAT(judge->hosts, SizeIs(3));
+}
+
+TEST_F(ServerTrust, AChainThroughAnIssuerThatMayNotIssueFailsWithoutAQuestion) {
+  const std::pair<const char*, Certificate> chains[] = {
+      {"not an authority", authority.issueThroughIntermediates({{.constraints = "critical,CA:FALSE"}})},
+      {"past a path length",
+       authority.issueThroughIntermediates({{.constraints = "critical,CA:TRUE,pathlen:0"}, {}})},
+      {"no key for certificates",
+       authority.issueThroughIntermediates({{.keyUsage = "critical,digitalSignature"}})},
+      {"not for servers", authority.issueThroughIntermediates({{.extendedKeyUsage = "emailProtection"}})},
+      {"outside its names", authority.issueThroughIntermediates(
+                                {{.nameConstraints = "critical,permitted;DNS:elsewhere.invalid"}})},
+      {"a proxy", authority.issueProxy()},
+  };
+  for (const auto& [issuer, certificate] : chains) {
+    judge->hosts.clear();
+    serve(certificate);
+    EXPECT_EQ(fetchedFrom(), kRejected) << issuer;
+    EXPECT_THAT(judge->hosts, IsEmpty()) << issuer;
+  }
 }
 
 TEST_F(ServerTrust, TheDelegateAcceptsOneCertificateForOneHost) {

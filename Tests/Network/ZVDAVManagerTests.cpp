@@ -204,7 +204,7 @@ TEST(ZVDAVManager, ClosesAConnectionAfterAnIdleMinute) {
   }
 }
 
-TEST(ZVDAVManager, CallsAtOnceGetARunnerEachAndABusyOneIsNeverClosed) {
+TEST(ZVDAVManager, CallsAtOnceGetARunnerEachAndAnIdleOneIsClosedBesideABusyOne) {
   std::latch arrived(1);
   std::latch released(1);
   ScriptedServer server([&](const HTTPRequest& request) {
@@ -220,11 +220,12 @@ TEST(ZVDAVManager, CallsAtOnceGetARunnerEachAndABusyOneIsNeverClosed) {
 
   EXPECT_EQ(fetched(server.url()), "connection 2");
   letTimePass(clock, 61);
-  EXPECT_EQ(fetched(server.url()), "connection 2");
+  EXPECT_TRUE(server.waitForEndOf(2));
+  EXPECT_EQ(fetched(server.url()), "connection 3");
   released.count_down();
   EXPECT_EQ(slow.get(), "connection 1");
   EXPECT_EQ(fetched(server.url()), "connection 1");
-  EXPECT_EQ(fetched(server.url(), "someone else"), "connection 3");
+  EXPECT_EQ(fetched(server.url(), "someone else"), "connection 4");
 }
 
 TEST(ZVDAVManager, ServesManyThreadsWhileIdleTimersFire) {

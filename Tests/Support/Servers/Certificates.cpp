@@ -1,5 +1,6 @@
 #include "Tests/Support/Servers/Certificates.h"
 
+#include <openssl/conf.h>
 #include <openssl/pem.h>
 #include <openssl/x509v3.h>
 
@@ -8,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "Tests/Support/Servers/Server.h"
 #include "ZVFoundation/Platform/Objects/CHandle.h"
 
 namespace zv::test {
@@ -40,16 +42,19 @@ Handle readPEM(const std::string& pem, Read read) {
   return Handle(read(buffer.get(), nullptr, nullptr, nullptr));
 }
 
-X509Handle newUnsignedCertificate(const std::string& role, int daysLeft, EVP_PKEY* key) {
+/// Names the certificate after `role`, or, with a `parentName`, after that name and `role`.
+X509Handle newUnsignedCertificate(const std::string& role, int daysLeft, EVP_PKEY* key,
+                                  const X509_NAME* parentName) {
   static std::atomic<long> lastSerialNumber = 0;
   const long serialNumber = ++lastSerialNumber;
-  const std::string name = "Test " + role + " " + std::to_string(serialNumber);
+  const std::string name = parentName ? role : "Test " + role + " " + std::to_string(serialNumber);
 
   X509Handle certificate(X509_new());
   X509_set_version(certificate.get(), X509_VERSION_3);
   ASN1_INTEGER_set(X509_get_serialNumber(certificate.get()), serialNumber);
   X509_time_adj_ex(X509_getm_notBefore(certificate.get()), -kDaysSinceIssue, 0, nullptr);
   X509_time_adj_ex(X509_getm_notAfter(certificate.get()), daysLeft, 0, nullptr);
+  if (parentName) check(X509_set_subject_name(certificate.get(), parentName) == 1);
   X509_NAME_add_entry_by_NID(X509_get_subject_name(certificate.get()), NID_commonName, MBSTRING_ASC,
                              reinterpret_cast<const unsigned char*>(name.c_str()), -1, -1, 0);
   check(X509_set_pubkey(certificate.get(), key) == 1);
@@ -60,6 +65,9 @@ void sign(X509* certificate, const Extensions& extensions, X509* issuer, EVP_PKE
   X509_set_issuer_name(certificate, X509_get_subject_name(issuer));
   X509V3_CTX context{};
   X509V3_set_ctx(&context, issuer, certificate, nullptr, nullptr, 0);
+  // Some extensions, such as a proxy's, are read only with a configuration at hand, if an empty one.
+  const CHandle<CONF, NCONF_free> configuration(NCONF_new(nullptr));
+  X509V3_set_nconf(&context, configuration.get());
   for (const auto& [identifier, value] : extensions) {
     const CHandle<X509_EXTENSION, X509_EXTENSION_free> extension(
         X509V3_EXT_conf_nid(nullptr, &context, identifier, value.c_str()));
@@ -68,13 +76,15 @@ void sign(X509* certificate, const Extensions& extensions, X509* issuer, EVP_PKE
   check(X509_sign(certificate, issuerKey, EVP_sha256()) > 0);
 }
 
-/// Without an issuer, the certificate signs itself.
+/// Without an issuer, the certificate signs itself. A proxy is named after its issuer.
 Certificate newCertificate(const std::string& role, int daysLeft, const Extensions& extensions,
-                           const Certificate* issuer) {
+                           const Certificate* issuer, bool isProxy = false) {
   const Key key(EVP_PKEY_Q_keygen(nullptr, nullptr, "EC", "P-256"));
-  const X509Handle certificate = newUnsignedCertificate(role, daysLeft, key.get());
+  const X509Handle issuerCertificate = issuer ? readPEM<X509Handle>(issuer->pem, PEM_read_bio_X509) : nullptr;
+  const X509Handle certificate = newUnsignedCertificate(
+      role, daysLeft, key.get(), isProxy ? X509_get_subject_name(issuerCertificate.get()) : nullptr);
   if (issuer) {
-    sign(certificate.get(), extensions, readPEM<X509Handle>(issuer->pem, PEM_read_bio_X509).get(),
+    sign(certificate.get(), extensions, issuerCertificate.get(),
          readPEM<Key>(issuer->keyPEM, PEM_read_bio_PrivateKey).get());
   } else {
     sign(certificate.get(), extensions, certificate.get(), key.get());
@@ -88,12 +98,13 @@ Certificate newCertificate(const std::string& role, int daysLeft, const Extensio
   };
 }
 
-Certificate newAuthority(const Certificate* issuer) {
-  return newCertificate("authority", kAuthorityDaysLeft,
-                        {{NID_basic_constraints, "critical,CA:TRUE"},
-                         {NID_key_usage, "critical,keyCertSign"},
-                         {NID_subject_key_identifier, "hash"}},
-                        issuer);
+Certificate newAuthority(const Certificate* issuer, const AuthorityTerms& terms = {}) {
+  Extensions extensions = {{NID_basic_constraints, terms.constraints},
+                           {NID_key_usage, terms.keyUsage},
+                           {NID_subject_key_identifier, "hash"}};
+  if (!terms.extendedKeyUsage.empty()) extensions.emplace_back(NID_ext_key_usage, terms.extendedKeyUsage);
+  if (!terms.nameConstraints.empty()) extensions.emplace_back(NID_name_constraints, terms.nameConstraints);
+  return newCertificate("authority", kAuthorityDaysLeft, extensions, issuer);
 }
 
 Certificate newServerCertificate(const CertificateTerms& terms, const Certificate* issuer) {
@@ -118,11 +129,29 @@ Certificate CertificateAuthority::issue(const CertificateTerms& terms) const {
   return newServerCertificate(terms, &_root);
 }
 
-Certificate CertificateAuthority::issueThroughIntermediate(const CertificateTerms& terms) const {
-  const Certificate intermediate = newAuthority(&_root);
-  Certificate certificate = newServerCertificate(terms, &intermediate);
-  certificate.intermediatesPEM = intermediate.pem;
+Certificate CertificateAuthority::issueThroughIntermediates(const std::vector<AuthorityTerms>& intermediates,
+                                                            const CertificateTerms& terms) const {
+  Certificate issuer = _root;
+  std::string sentAfterwards;
+  for (const AuthorityTerms& intermediate : intermediates) {
+    issuer = newAuthority(&issuer, intermediate);
+    sentAfterwards.insert(0, issuer.pem);
+  }
+  Certificate certificate = newServerCertificate(terms, &issuer);
+  certificate.intermediatesPEM = sentAfterwards;
   return certificate;
+}
+
+Certificate CertificateAuthority::issueProxy() const {
+  const Certificate owner = issue();
+  // Named by its last common name, since a proxy may carry no other names.
+  Certificate proxy = newCertificate(loopbackHost, kAuthorityDaysLeft,
+                                     {{NID_basic_constraints, "critical,CA:FALSE"},
+                                      {NID_ext_key_usage, "serverAuth"},
+                                      {NID_proxyCertInfo, "critical,language:id-ppl-inheritAll"}},
+                                     &owner, true);
+  proxy.intermediatesPEM = owner.pem;
+  return proxy;
 }
 
 }  // namespace zv::test

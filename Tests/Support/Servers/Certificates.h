@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "Tests/Support/Environment.h"
 
@@ -25,6 +26,16 @@ struct CertificateTerms {
   std::string usage = "serverAuth";
 };
 
+/// What an intermediate authority's certificate says. The default is a sound authority.
+struct AuthorityTerms {
+  std::string constraints = "critical,CA:TRUE";
+  std::string keyUsage = "critical,keyCertSign";
+  /// Left out when empty.
+  std::string extendedKeyUsage = {};
+  /// The names that it may issue for, such as "critical,permitted;DNS:example.org"; left out when empty.
+  std::string nameConstraints = {};
+};
+
 Certificate selfSignedCertificate(const CertificateTerms& terms = {});
 
 /// A new root authority, which nobody trusts until a test says so.
@@ -39,7 +50,15 @@ class CertificateAuthority {
   Certificate issue(const CertificateTerms& terms = {}) const;
   Certificate issueExpired() const { return issue({.daysLeft = -1}); }
   Certificate issueWronglyNamed() const { return issue({.names = "DNS:elsewhere.invalid"}); }
-  Certificate issueThroughIntermediate(const CertificateTerms& terms = {}) const;
+  Certificate issueThroughIntermediate(const CertificateTerms& terms = {}) const {
+    return issueThroughIntermediates({{}}, terms);
+  }
+  /// The root issues the first intermediate, and the last one issues the server's certificate.
+  Certificate issueThroughIntermediates(const std::vector<AuthorityTerms>& intermediates,
+                                        const CertificateTerms& terms = {}) const;
+  /// A proxy certificate for the loopback address, issued by a server's certificate that this
+  /// authority issued.
+  Certificate issueProxy() const;
 
  private:
   Certificate _root;

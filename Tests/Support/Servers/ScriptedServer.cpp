@@ -110,6 +110,12 @@ int ScriptedServer::connectionCount() const {
   return static_cast<int>(_connections.size());
 }
 
+bool ScriptedServer::waitForEndOf(int number, std::chrono::seconds patience) const {
+  std::unique_lock lock(_mutex);
+  return _connectionEnded.wait_for(lock, patience,
+                                   [&] { return std::ranges::count(_endedConnections, number) > 0; });
+}
+
 void ScriptedServer::acceptConnections() {
   for (;;) {
     const int socket = accept4(_listener.get(), nullptr, nullptr, SOCK_CLOEXEC);
@@ -134,6 +140,11 @@ void ScriptedServer::serve(int socket, int number) {
     if (reply.closesConnection) break;
   }
   shutdown(socket, SHUT_RDWR);
+  {
+    const std::lock_guard lock(_mutex);
+    _endedConnections.push_back(number);
+  }
+  _connectionEnded.notify_all();
 }
 
 }  // namespace zv::test

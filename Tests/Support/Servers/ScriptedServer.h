@@ -1,5 +1,7 @@
 #pragma once
 
+#include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <list>
 #include <mutex>
@@ -44,6 +46,8 @@ class ScriptedServer {
   std::vector<HTTPRequest> requests() const;
   /// Counts those that carried no request too.
   int connectionCount() const;
+  /// Waits until connection `number`, counted from 1, has ended; false when that takes `patience`.
+  [[nodiscard]] bool waitForEndOf(int number, std::chrono::seconds patience = std::chrono::seconds(30)) const;
 
  private:
   struct Connection {
@@ -60,6 +64,8 @@ class ScriptedServer {
   mutable std::mutex _mutex;
   std::vector<HTTPRequest> _requests;
   std::list<Connection> _connections;
+  std::vector<int> _endedConnections;
+  mutable std::condition_variable _connectionEnded;
   std::thread _acceptor{&ScriptedServer::acceptConnections, this};
 };
 

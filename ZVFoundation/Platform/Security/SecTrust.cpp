@@ -43,18 +43,45 @@ bool sharesCertificate(const STACK_OF(X509) * chain, const Certificates& certifi
   return false;
 }
 
-bool isFatal(int error) {
-  return error == X509_V_ERR_CERT_SIGNATURE_FAILURE || error == X509_V_ERR_CERT_REVOKED ||
-         error == X509_V_ERR_UNABLE_TO_DECODE_ISSUER_PUBLIC_KEY ||
-         error == X509_V_ERR_ERROR_IN_CERT_NOT_BEFORE_FIELD ||
-         error == X509_V_ERR_ERROR_IN_CERT_NOT_AFTER_FIELD;
+/// What the user may not overrule: a forged, revoked or unreadable certificate, and a chain that is
+/// broken as a chain. `depth` counts from the server's own certificate, 0.
+bool isFatal(int error, int depth) {
+  switch (error) {
+    case X509_V_ERR_CERT_SIGNATURE_FAILURE:
+    case X509_V_ERR_CERT_REVOKED:
+    case X509_V_ERR_UNABLE_TO_DECODE_ISSUER_PUBLIC_KEY:
+    case X509_V_ERR_ERROR_IN_CERT_NOT_BEFORE_FIELD:
+    case X509_V_ERR_ERROR_IN_CERT_NOT_AFTER_FIELD:
+    // An issuer that may not issue what it did, under a root that may well be trusted.
+    case X509_V_ERR_INVALID_CA:
+    case X509_V_ERR_PATH_LENGTH_EXCEEDED:
+    case X509_V_ERR_KEYUSAGE_NO_CERTSIGN:
+    case X509_V_ERR_PERMITTED_VIOLATION:
+    case X509_V_ERR_EXCLUDED_VIOLATION:
+    // Issued by an end entity. OpenSSL's other faults of proxies come only with this one.
+    case X509_V_ERR_PROXY_CERTIFICATES_NOT_ALLOWED:
+      return true;
+    // An issuer that may not issue for servers; but a server's own certificate that is not meant for
+    // servers is the user's to overrule.
+    case X509_V_ERR_INVALID_PURPOSE:
+      return depth > 0;
+    default:
+      return false;
+  }
 }
+
+/// The fault that the verdict gives: the first one, unless a fatal one follows.
+struct Fault {
+  int error = X509_V_OK;
+  bool isFatal = false;
+};
 
 /// Lets the verification go on after a fault, so that a mild one cannot hide a fatal one.
 int noteWorstError(int isValid, X509_STORE_CTX* context) {
-  int& worst = *static_cast<int*>(X509_STORE_CTX_get_app_data(context));
+  Fault& worst = *static_cast<Fault*>(X509_STORE_CTX_get_app_data(context));
   const int error = X509_STORE_CTX_get_error(context);
-  if (!isValid && (worst == X509_V_OK || isFatal(error))) worst = error;
+  const bool isFatalError = isFatal(error, X509_STORE_CTX_get_error_depth(context));
+  if (!isValid && (worst.error == X509_V_OK || isFatalError)) worst = {error, isFatalError};
   return 1;
 }
 
@@ -79,22 +106,22 @@ Verdict verify(const Certificates& presented) {
       !X509_STORE_CTX_set_default(context.get(), "ssl_server")) {
     return {kSecTrustResultOtherError, X509_verify_cert_error_string(X509_V_ERR_UNSPECIFIED)};
   }
-  int error = X509_V_OK;
-  X509_STORE_CTX_set_app_data(context.get(), &error);
+  Fault fault;
+  X509_STORE_CTX_set_app_data(context.get(), &fault);
   X509_STORE_CTX_set_verify_cb(context.get(), noteWorstError);
   X509_STORE_CTX_set_time(context.get(), 0, static_cast<time_t>(Clock::current()->now()));
   // The user may trust a certificate that is no root, such as the server's own.
   X509_STORE_CTX_set_flags(context.get(), X509_V_FLAG_PARTIAL_CHAIN);
   X509_VERIFY_PARAM_set_auth_level(X509_STORE_CTX_get0_param(context.get()), kSecurityLevel);
-  if (X509_verify_cert(context.get()) <= 0 && error == X509_V_OK) error = X509_V_ERR_UNSPECIFIED;
+  if (X509_verify_cert(context.get()) <= 0 && fault.error == X509_V_OK) fault.error = X509_V_ERR_UNSPECIFIED;
 
   const auto* chain = X509_STORE_CTX_get0_chain(context.get());
   if (sharesCertificate(chain, distrusted)) {
     return {kSecTrustResultDeny, X509_verify_cert_error_string(X509_V_ERR_CERT_REJECTED)};
   }
-  if (error != X509_V_OK) {
-    return {isFatal(error) ? kSecTrustResultFatalTrustFailure : kSecTrustResultRecoverableTrustFailure,
-            X509_verify_cert_error_string(error)};
+  if (fault.error != X509_V_OK) {
+    return {fault.isFatal ? kSecTrustResultFatalTrustFailure : kSecTrustResultRecoverableTrustFailure,
+            X509_verify_cert_error_string(fault.error)};
   }
   return {sharesCertificate(chain, trusted) ? kSecTrustResultProceed : kSecTrustResultUnspecified};
 }

@@ -12,7 +12,7 @@ enum SecTrustResultType : std::uint32_t {
   kSecTrustResultDeny = 3,                     ///< The user distrusts a certificate of the chain.
   kSecTrustResultUnspecified = 4,              ///< Trusted, on the system's word.
   kSecTrustResultRecoverableTrustFailure = 5,  ///< Unknown issuer, expired, weak: the user may overrule.
-  kSecTrustResultFatalTrustFailure = 6,        ///< Forged or malformed.
+  kSecTrustResultFatalTrustFailure = 6,        ///< Forged, malformed, or a broken chain.
   kSecTrustResultOtherError = 7,
 };
 

@@ -41,7 +41,8 @@ class ZV_EXPORT ZVCURLCertificateDelegate {
  public:
   /// True accepts this certificate from `trust->host()`, for URL connections too, until the process
   /// ends. Called on the thread of the transfer, which waits, and at most once for an operation. Never
-  /// called about a certificate that is distrusted or forged, or whose only fault is to name another host.
+  /// called about a certificate that is distrusted, forged or issued by one that may not issue it, or
+  /// whose only fault is to name another host.
   virtual bool curlCertificateTrustCheckFailed(const Ref<ZVCURL>& curl, const Ref<SecTrust>& trust) = 0;
 
  protected:

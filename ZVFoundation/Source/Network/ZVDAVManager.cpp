@@ -1,5 +1,7 @@
 #include "ZVFoundation/Source/Network/ZVDAVManager.h"
 
+#include <algorithm>
+
 #include "ZVFoundation/Platform/Objects/NSException.h"
 #include "ZVFoundation/Platform/Objects/NSLog.h"
 #include "ZVFoundation/Platform/URLLoading/Private/Schemes.h"
@@ -238,16 +240,15 @@ void ZVDAVManager::timeToCloseConnection(const Ref<NSTimer>& timer) {
   const auto entry = _runners.find(identity->objectAtIndex<NSString>(0));
   if (entry == _runners.end()) return;
 
+  // Only the runner whose timer fired is closed, and only while it is idle: every other runner has
+  // a timer of its own, and one that is busy arms a new timer when its operation ends.
   auto& runners = entry->second;
-  for (const auto& runner : runners) {
-    if (!runner->tryLock()) return;
-    runner->unlock();
-    if (runner->UUID()->isEqualToString(uuid)) {
-      closing = runner;
-      break;
-    }
-  }
-  std::erase(runners, closing);
+  const auto fired = std::ranges::find_if(
+      runners, [&](const auto& runner) { return runner->UUID()->isEqualToString(uuid); });
+  if (fired == runners.end() || !(*fired)->tryLock()) return;
+  (*fired)->unlock();
+  closing = std::move(*fired);
+  runners.erase(fired);
   if (runners.empty()) _runners.erase(entry);
 }
 
