@@ -90,7 +90,8 @@ void ZViPhotoIntegration::loadLibrary() {
   try {
     _xmlDictionary = cast<NSDictionary>(NSPropertyListSerialization::propertyListFromData(database));
   } catch (const std::bad_alloc&) {
-    // A database that can be read but not held is one that cannot be read: no answers, no end.
+    // A database that can be read but not held in memory is one that cannot be read.
+    _xmlDictionary = nullptr;
   }
 }
 
