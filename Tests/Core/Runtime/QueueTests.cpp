@@ -64,6 +64,8 @@ TEST(ZVQueue, FreeingReturnsOnlyOnceTheThreadOfEveryProcessorHasEnded) {
         }
       },
   };
+  // A runtime may start a thread of its own with the process's second one, as the thread sanitizer does.
+  std::thread([] {}).join();
   for (const auto& setUp : setUps) {
     for (int round = 0; round < 50; ++round) {
       const auto before = threadsOfProcess();
