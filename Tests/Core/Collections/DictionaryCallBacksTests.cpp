@@ -60,11 +60,16 @@ TEST(DictionaryCallBacks, PointerKeysAreNeitherOwnedNorRead) {
 TEST(DictionaryCallBacks, AnExceptionOfAnObjectIsLoggedInsteadOfCrossingTheCallBack) {
   struct Raising : NSObject {
     NSUInteger hash() const override { NSException::raise(NSGenericException, "no hash"); }
+    bool isEqual(const Ref<NSObject>&) const override { throw 7; }
   } object;
   const test::CapturedLog log;
 
   EXPECT_EQ(ZVNSObjectDictionaryHash(&object), 0u);
-  EXPECT_TRUE(log.contains("no hash"));
+  EXPECT_FALSE(ZVNSObjectDictionaryEqual(&object, Ref<NSObject>("other").get()));
+  EXPECT_EQ(log.entries(),
+            (std::vector<std::string>{
+                "An exception was raised in a dictionary callback: no hash",
+                "An exception was raised in a dictionary callback: An exception of type int"}));
 }
 
 }  // namespace

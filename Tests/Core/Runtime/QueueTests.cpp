@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <future>
 #include <latch>
+#include <stdexcept>
 #include <thread>
 
 #include "Tests/Support/Testing.h"
@@ -17,6 +18,8 @@ TEST(ZVQueue, RunsNothingUntilItHasAProcessorAndThenRunsInOrderPastExceptions) {
     ZVQueue queue;
     queue.enqueueTarget(done, ZV_SELECTOR(NSMutableArray, addObject), "a");
     queue.enqueueInvocation([] { NSException::raise("Name", "reason"); });
+    queue.enqueueInvocation([] { throw std::out_of_range("range"); });
+    queue.enqueueInvocation([] { throw 7; });
     queue.enqueueTarget(done, ZV_SELECTOR(NSMutableArray, addObject), "b");
     EXPECT_RAISES(queue.enqueueTarget("text", ZV_SELECTOR(NSMutableArray, removeAllObjects)),
                   NSInvalidArgumentException);
@@ -24,7 +27,10 @@ TEST(ZVQueue, RunsNothingUntilItHasAProcessorAndThenRunsInOrderPastExceptions) {
     queue.startQueueProcessors(1);
   }
   EXPECT_EQUAL_OBJECTS(done, NSArray::array({"a", "b"}));
-  EXPECT_EQ(log.entries(), std::vector<std::string>{"Exception occurred in queue processor: reason (Name)"});
+  EXPECT_EQ(log.entries(),
+            (std::vector<std::string>{"Exception occurred in queue processor: reason (Name)",
+                                      "Exception occurred in queue processor: range (std::out_of_range)",
+                                      "Exception occurred in queue processor: (null) (int)"}));
 }
 
 TEST(ZVQueue, FreeingWaitsForTheWorkOfManyProducersOnParallelProcessors) {

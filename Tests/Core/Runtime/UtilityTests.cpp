@@ -9,6 +9,7 @@
 #include <future>
 #include <thread>
 
+#include "Tests/Support/ChildProcess.h"
 #include "Tests/Support/Testing.h"
 #include "ZVFoundation/Platform/Files/FileDescriptor.h"
 #include "ZVFoundation/Platform/Files/UserFolders.h"
@@ -114,6 +115,34 @@ TEST(ZVLogf, DropsTheLineWhenItCannotBeWrittenAtOnce) {
   // The format lacks its argument, so it would raise if it were ever filled.
   for (const int descriptor : {full.writer.get(), broken.writer.get(), -1, 9999}) ZVLogf(descriptor, "%@");
   EXPECT_EQ(full.closeAndRead(), filling);
+}
+
+// Each runs in a process of its own, where a SIGPIPE that gets through shows as the status 141.
+TEST(OutputWithoutAReader, IsDroppedAndTheHostLivesOnWithItsSignalsAsTheyWere) {
+  const struct {
+    const char* channel;
+    const char* writer;
+    const char* signalState;
+  } cases[] = {
+      {"pipe", "log", "unblocked"},
+      {"socket", "log", "unblocked"},
+      {"pipe", "log", "blocked"},
+      {"socket", "log", "blocked"},
+      {"pipe", "log", "pending"},
+      {"pipe", "logf", "unblocked"},
+      {"socket", "logf", "unblocked"},
+      {"pipe", "short-read", "unblocked"},
+      {"socket", "short-read", "unblocked"},
+      {"pipe", "short-write", "unblocked"},
+      {"pipe", "interfaces", "unblocked"},
+      {"socket", "interfaces", "unblocked"},
+      {"pipe", "process-table", "unblocked"},
+  };
+  for (const auto& [channel, writer, signalState] : cases) {
+    SCOPED_TRACE(std::string(channel) + " " + writer + " " + signalState);
+    EXPECT_EQ(
+        test::runCommand({test::testProgram("WriteWithoutReader"), channel, writer, signalState}).status, 0);
+  }
 }
 
 TEST(ZVTemporaryDirectory, FallsBackToAPrivateFolderWhenTheUsersOwnIsUnusable) {

@@ -1,3 +1,4 @@
+#include <cstdio>
 #include <thread>
 
 #include "Tests/Support/Testing.h"
@@ -83,6 +84,29 @@ TEST(Format, FillsEveryConversionAndRefusesAMismatch) {
   EXPECT_RAISES(NSString::stringWithFormat("%@", 1), NSInvalidArgumentException);
   EXPECT_RAISES(NSString::stringWithFormat("%d %d", 1), NSInvalidArgumentException);
   EXPECT_RAISES(NSString::stringWithFormat("%n", 1), NSInvalidArgumentException);
+}
+
+template <class T>
+std::string printed(const char* format, T value) {
+  std::string text(static_cast<std::size_t>(std::snprintf(nullptr, 0, format, value)), '\0');
+  std::snprintf(text.data(), text.size() + 1, format, value);
+  return text;
+}
+
+TEST(Format, WritesAConversionWholeHoweverLongItsWidthOrPrecision) {
+  EXPECT_EQ(NSString::stringWithFormat("%.400f", 1e300)->length(), 702U);
+  const std::pair<const char*, double> reals[] = {
+      {"%.400f", 1e300},   {"%+.320f", -1.7976931348623157e308},
+      {"%.600e", 1.0 / 3}, {"%.800g", 1e-300},
+      {"%-700.2f", 1.5},   {"%0700.1e", -2.5},
+  };
+  for (const auto& [format, value] : reals) {
+    EXPECT_EQ(NSString::stringWithFormat(format, value), printed(format, value)) << format;
+  }
+  const std::pair<const char*, long> integers[] = {{"%0700ld", -42}, {"%.600ld", 7}, {"%-900lx", 255}};
+  for (const auto& [format, value] : integers) {
+    EXPECT_EQ(NSString::stringWithFormat(format, value), printed(format, value)) << format;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include <glib.h>
 
+#include <functional>
 #include <future>
+#include <stdexcept>
 #include <thread>
 
 #include "Tests/Support/Testing.h"
@@ -180,6 +182,27 @@ TEST(NSOperationQueue, SkipsCancelledWorkAndSurvivesExceptionsAndItsOwnEnd) {
   queue = nullptr;
   last->waitUntilFinished();
   EXPECT_TRUE(log.contains("broken"));
+}
+
+TEST(NSOperationQueue, LogsWhateverLeavesAnOperationAndGoesOn) {
+  const std::pair<std::function<void()>, std::string> cases[] = {
+      {[] { NSException::raise(NSGenericException, "broken"); }, "broken"},
+      {[] { throw std::runtime_error("plain"); }, "plain"},
+      {[] { throw 7; }, "An exception of type int"},
+  };
+  const test::CapturedLog log;
+  const auto queue = make<NSOperationQueue>();
+  queue->setMaxConcurrentOperationCount(1);
+  std::vector<std::string> expected;
+  for (const auto& [body, description] : cases) {
+    queue->addOperation(make<NSInvocationOperation>(body));
+    expected.push_back("Exception raised by NSInvocationOperation: " + description);
+  }
+  const auto last = make<NSOperation>();
+  queue->addOperation(last);
+  last->waitUntilFinished();
+  queue->waitUntilAllOperationsAreFinished();
+  EXPECT_EQ(log.entries(), expected);
 }
 
 }  // namespace

@@ -134,6 +134,7 @@ class EndlessProtocol : public NSURLProtocol {
 
   void startLoading() override {
     NSAssert(request()->URL()->path() != "raise", "Out of order");
+    if (request()->URL()->path() == "throw") throw 7;
     const auto chunk = NSData::dataWithBytes(std::string(kChunkSize, 'x'));
     while (!_isStopped) {
       bytesSent += kChunkSize;
@@ -187,6 +188,7 @@ TEST_F(EndlessLoad, GoesOnAfterItsDelegateHasRaised) {
 
 TEST_F(EndlessLoad, FailsWhenItsProtocolRaises) {
   EXPECT_EQ(RecordedLoad::of("endless:raise")->error->localizedDescription(), "Out of order");
+  EXPECT_EQ(RecordedLoad::of("endless:throw")->error->localizedDescription(), "An exception of type int");
 }
 
 TEST_F(EndlessLoad, EndsWhenItsThreadHasGone) {

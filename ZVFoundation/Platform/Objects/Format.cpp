@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <string>
 
@@ -76,11 +77,16 @@ void appendInteger(std::u16string& result, const FormatArgument& argument, const
   }
 }
 
+/// Written whole, however long a width or precision makes it.
 void appendReal(std::u16string& result, double value, const Conversion& conversion) {
-  constexpr int kRoom = 512;  // The largest double has 309 digits before the point.
-  char buffer[kRoom];
   const std::string format = "%" + conversion.flags + conversion.kind;
-  const std::string_view text = g_ascii_formatd(buffer, kRoom, format.c_str(), value);
+  // The room that printf needs in the current locale is enough: its decimal point is never shorter
+  // than the point that GLib writes in its place.
+  const int length = std::snprintf(nullptr, 0, format.c_str(), value);
+  // Neither printf nor GLib can count further, with the end of the text.
+  if (length < 0 || length == INT_MAX) return;
+  std::string buffer(static_cast<std::size_t>(length) + 1, '\0');
+  const std::string_view text = g_ascii_formatd(buffer.data(), length + 1, format.c_str(), value);
   result.append(text.begin(), text.end());
 }
 

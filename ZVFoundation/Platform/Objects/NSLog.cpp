@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "ZVFoundation/Platform/Files/Private/SharedOutput.h"
 #include "ZVFoundation/Platform/Machine/Clock.h"
 #include "ZVFoundation/Platform/Machine/NSProcessInfo.h"
 #include "ZVFoundation/Platform/Objects/Immortal.h"
@@ -30,10 +31,7 @@ ServiceSlot<LogSink>& LogSink::slot() {
   return *slot;
 }
 
-void LogSink::write(const Ref<NSString>& message) {
-  const std::string line = logLineForMessage(message);
-  std::fwrite(line.data(), 1, line.size(), stderr);
-}
+void LogSink::write(const Ref<NSString>& message) { writeToSharedStream(stderr, logLineForMessage(message)); }
 
 std::string logLineForMessage(const Ref<NSString>& message) {
   const NSProcessInfo& process = NSProcessInfo::processInfo();

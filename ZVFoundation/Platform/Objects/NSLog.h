@@ -7,7 +7,8 @@
 
 namespace zv {
 
-/// Where the system log goes: standard error, which the desktop's journal collects.
+/// Where the system log goes: standard error, which the desktop's journal collects. An entry that
+/// nobody reads, as when the journal's stream has closed, is dropped, and the process goes on.
 class ZV_EXPORT LogSink : public NSObject {
  public:
   static ServiceSlot<LogSink>& slot();

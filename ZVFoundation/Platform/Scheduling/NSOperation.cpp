@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "ZVFoundation/Platform/Objects/NSLog.h"
+#include "ZVFoundation/Platform/Objects/Private/CurrentException.h"
 #include "ZVFoundation/Platform/Scheduling/NSThread.h"
 
 namespace zv {
@@ -78,8 +79,8 @@ class NSOperationQueue::Work : public std::enable_shared_from_this<Work> {
     while (const Ref<NSOperation> operation = takeNextOrEnd()) {
       try {
         operation->start();
-      } catch (const std::exception& exception) {
-        NSLog("Exception raised by %@: %@", operation->className(), exception);
+      } catch (...) {
+        NSLog("Exception raised by %@: %@", operation->className(), describeCurrentException());
       }
       const std::lock_guard lock(_mutex);
       std::erase(_running, operation);

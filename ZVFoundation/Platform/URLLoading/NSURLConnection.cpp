@@ -6,6 +6,7 @@
 #include <mutex>
 
 #include "ZVFoundation/Platform/Objects/NSException.h"
+#include "ZVFoundation/Platform/Objects/Private/CurrentException.h"
 #include "ZVFoundation/Platform/Scheduling/NSRunLoop.h"
 #include "ZVFoundation/Platform/Scheduling/NSThread.h"
 #include "ZVFoundation/Platform/URLLoading/Private/FileURLProtocol.h"
@@ -80,8 +81,8 @@ class NSURLConnection::Loading : public NSObject, public NSURLProtocolClient {
     _parties.protocol = protocol;
     try {
       NSThread::detachNewThread([self = Ref<Loading>(this), protocol] { self->run(protocol); });
-    } catch (const std::exception& exception) {
-      failWithException(protocol, exception);
+    } catch (const std::exception&) {
+      failWithCurrentException(protocol);
     }
   }
 
@@ -131,14 +132,15 @@ class NSURLConnection::Loading : public NSObject, public NSURLProtocolClient {
   void run(const Ref<NSURLProtocol>& protocol) {
     try {
       protocol->startLoading();
-    } catch (const std::exception& exception) {
-      failWithException(protocol, exception);
+    } catch (...) {
+      failWithCurrentException(protocol);
     }
   }
 
-  void failWithException(const Ref<NSURLProtocol>& protocol, const std::exception& exception) {
-    const auto error =
-        errorForURL(protocol->request()->URL(), NSURLErrorDomain, NSURLErrorUnknown, exception.what());
+  /// Call from a handler.
+  void failWithCurrentException(const Ref<NSURLProtocol>& protocol) {
+    const auto error = errorForURL(protocol->request()->URL(), NSURLErrorDomain, NSURLErrorUnknown,
+                                   describeCurrentException());
     URLProtocolDidFailWithError(protocol, error);
   }
 

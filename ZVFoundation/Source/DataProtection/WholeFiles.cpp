@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "ZVFoundation/Platform/Files/FileDescriptor.h"
+#include "ZVFoundation/Platform/Files/Private/SharedOutput.h"
 #include "ZVFoundation/Platform/Objects/CHandle.h"
 
 using namespace zv;
@@ -32,7 +33,7 @@ int readFile(const char* path, uint8_t** bytes, uint64_t* length) {
   if (!content) return ENOMEM;
   if (lseek(file.get(), 0, SEEK_SET) < 0) return -1;
   if (const auto count = file.read(content.get(), size); count != size) {
-    if (count) std::puts("readFile: short read");
+    if (count) writeToSharedStream(stdout, "readFile: short read\n");
     return EIO;
   }
   *bytes = content.release();
@@ -47,7 +48,7 @@ int writeFile(const char* path, const uint8_t* bytes, uint32_t length) {
   if (!file || lseek(file.get(), 0, SEEK_SET) < 0) return errno;
   if (!file.write({reinterpret_cast<const char*>(bytes), length})) {
     const bool wroteSome = lseek(file.get(), 0, SEEK_CUR) > 0;
-    if (wroteSome) std::puts("writeFile: short write");
+    if (wroteSome) writeToSharedStream(stdout, "writeFile: short write\n");
     return EIO;
   }
   return file.close() ? 0 : EIO;

@@ -1,6 +1,10 @@
 #include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
+#include "ZVFoundation/Platform/Files/Private/SharedOutput.h"
 #include "ZVFoundation/Platform/Machine/Private/ProcessTable.h"
 #include "ZVFoundation/Platform/Objects/NSException.h"
 #include "ZVFoundation/Source/System/NSTask+ZVExtensions.h"
@@ -12,7 +16,11 @@ constexpr std::size_t kSignificantCharacters = 16;
 
 std::optional<std::vector<ProcessEntry>> processTable() {
   auto table = readProcessTable();
-  if (!table) std::perror("sysctl");
+  if (!table) {
+    std::array<char, 256> buffer{};
+    writeToSharedStream(stderr,
+                        std::string("sysctl: ") + strerror_r(errno, buffer.data(), buffer.size()) + "\n");
+  }
   return table;
 }
 

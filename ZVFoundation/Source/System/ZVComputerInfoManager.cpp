@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ZVFoundation/Platform/Files/Private/SharedOutput.h"
 #include "ZVFoundation/Platform/Machine/Private/MachineIdentity.h"
 #include "ZVFoundation/Platform/Objects/Immortal.h"
 #include "ZVFoundation/Platform/Objects/NSException.h"
@@ -75,7 +76,11 @@ Ref<NSString> ZVComputerInfoManager::figureFirstMacAddress() const {
 
 kern_return_t ZVComputerInfoManager::findEthernetInterfaces(EthernetInterfaces& matches) const {
   const kern_return_t status = findPrimaryEthernetInterfaces(matches);
-  if (status != KERN_SUCCESS) std::printf("IOServiceGetMatchingServices returned 0x%08x\n", status);
+  if (status != KERN_SUCCESS) {
+    writeToSharedStream(
+        stdout,
+        NSString::stringWithFormat("IOServiceGetMatchingServices returned 0x%08x\n", status)->UTF8String());
+  }
   return status;
 }
 

@@ -1,6 +1,7 @@
 #include "ZVFoundation/Source/Core/Collections/ZVDictionaryCallBacks.h"
 
 #include "ZVFoundation/Platform/Objects/NSLog.h"
+#include "ZVFoundation/Platform/Objects/Private/CurrentException.h"
 #include "ZVFoundation/Platform/Values/NSString.h"
 
 namespace zv {
@@ -14,8 +15,8 @@ template <class Body>
 std::invoke_result_t<Body> withoutRaising(Body body) noexcept {
   try {
     return body();
-  } catch (const std::exception& exception) {
-    NSLog("An exception was raised in a dictionary callback: %@", exception);
+  } catch (...) {
+    NSLog("An exception was raised in a dictionary callback: %@", describeCurrentException());
     return {};
   }
 }

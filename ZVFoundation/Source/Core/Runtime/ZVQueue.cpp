@@ -4,6 +4,7 @@
 
 #include "ZVFoundation/Platform/Objects/NSException.h"
 #include "ZVFoundation/Platform/Objects/NSLog.h"
+#include "ZVFoundation/Platform/Objects/Private/CurrentException.h"
 
 namespace zv {
 namespace {
@@ -16,6 +17,8 @@ void invokeLoggingExceptions(const NSInvocation& invocation) {
     NSLog(kFormat, exception.reason(), exception.name());
   } catch (const std::exception& exception) {
     NSLog(kFormat, exception, nameOfClass(typeid(exception)));
+  } catch (...) {
+    NSLog(kFormat, nullptr, nameOfCurrentExceptionType());
   }
 }
 

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "ZVFoundation/Platform/Files/FileDescriptor.h"
+#include "ZVFoundation/Platform/Files/Private/SharedOutput.h"
 #include "ZVFoundation/Platform/Files/UserFolders.h"
 #include "ZVFoundation/Platform/Machine/NSProcessInfo.h"
 #include "ZVFoundation/Platform/Machine/Private/OwnProcess.h"
@@ -84,6 +85,8 @@ void ZVLogfv(int descriptor, const Ref<NSString>& format, FormatArguments argume
     [[maybe_unused]] const ssize_t sent =
         send(descriptor, line.data(), line.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
   } else if (S_ISFIFO(kind.st_mode)) {
+    // The reader may have gone since the poll, and a write to a pipe cannot be told not to signal.
+    const QuietBrokenPipe quiet;
     if (line.size() <= roomInPipe(descriptor)) writeToPipeWithoutWaiting(descriptor, line);
   } else {
     // A file or a terminal takes the line without waiting for a reader.

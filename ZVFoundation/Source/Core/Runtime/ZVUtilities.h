@@ -18,7 +18,8 @@ ZV_EXPORT NSUInteger ZVThreadIDForThread(pthread_t thread);
 /// It never waits: when the descriptor is not writable at once, the line is dropped. A pipe or FIFO
 /// takes the line only while it has room for all of it, and a socket takes what fits of it; both
 /// are written without waiting, and without changing the flags of a descriptor that other
-/// processes may share. A regular file or a terminal takes the line in one plain `write`.
+/// processes may share. A regular file or a terminal takes the line in one plain `write`. A pipe or
+/// socket whose reader has gone takes nothing, and raises no SIGPIPE.
 ZV_EXPORT void ZVLogfv(int descriptor, const Ref<NSString>& format, FormatArguments arguments);
 
 template <class... Arguments>

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "ZVFoundation/Platform/Files/Private/SharedOutput.h"
 #include "ZVFoundation/Platform/Values/NSData.h"
 
 namespace zv {
@@ -16,12 +17,16 @@ kern_return_t copyMACAddress(const EthernetInterfaces& interfaces, std::span<std
   for (const EthernetInterface& interface : interfaces) {
     std::optional<EthernetAddress> address;
     status = readEthernetAddress(interface, address);
-    if (status != KERN_SUCCESS) std::printf("IORegistryEntryGetParentEntry returned 0x%08x\n", status);
+    if (status != KERN_SUCCESS) {
+      writeToSharedStream(
+          stdout, NSString::stringWithFormat("IORegistryEntryGetParentEntry returned 0x%08x\n", status)
+                      ->UTF8String());
+    }
     if (!address) continue;
 
     if (trace == AddressTrace::toStandardError) {
-      std::fprintf(stderr, "%s\n",
-                   NSData(address->data(), address->size()).description()->UTF8String().c_str());
+      writeToSharedStream(stderr,
+                          NSData(address->data(), address->size()).description()->UTF8String() + "\n");
     }
     std::ranges::copy(*address, buffer.begin());
   }
