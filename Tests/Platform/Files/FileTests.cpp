@@ -1,7 +1,10 @@
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <array>
 #include <csignal>
 #include <filesystem>
+#include <limits>
 
 #include "Tests/Support/ChildProcess.h"
 #include "Tests/Support/ResourceLimits.h"
@@ -93,6 +96,30 @@ TEST(NSFileHandle, ReadsAndRewinds) {
   EXPECT_EQ(file->readDataOfLength(3)->view(), "abc");
   file->seekToFileOffset(1);
   EXPECT_EQ(file->readDataOfLength(9)->view(), "bcde");
+}
+
+TEST(NSFileHandle, TakesMemoryForWhatIsThereNotForWhatIsAsked) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "A sanitizer's allocator ends the process when memory runs out";
+#endif
+  const test::ScratchFolder folder;
+  const auto file = NSFileHandle::fileHandleForReadingAtPath(folder.write("a", "abcde"));
+  std::array<int, 2> ends{};
+  ASSERT_EQ(pipe(ends.data()), 0);
+  const std::string piped(50'000, 'p');  // Fits in the pipe, so that no writer must wait.
+  ASSERT_TRUE(FileDescriptor(ends[1]).write(piped));
+  const auto pipeReader = make<NSFileHandle>(FileDescriptor(ends[0]));
+
+  constexpr NSUInteger kFarTooMuch = NSUInteger{1} << 40;
+  constexpr NSUInteger kAll = std::numeric_limits<NSUInteger>::max();
+  const test::MemoryLimit limit(64 << 20);
+  EXPECT_EQ(file->readDataOfLength(kFarTooMuch)->view(), "abcde");
+  file->seekToFileOffset(2);
+  EXPECT_EQ(file->readDataOfLength(kAll)->view(), "cde");
+  EXPECT_EQ(pipeReader->readDataOfLength(kFarTooMuch)->view(), piped);
+  // What has no end does not fit; that is a failed read, not the host's end.
+  EXPECT_RAISES(NSFileHandle::fileHandleForReadingAtPath("/dev/zero")->readDataOfLength(kAll),
+                NSFileHandleOperationException);
 }
 
 TEST(NSTemporaryDirectory, IsPrivateAndNeverALink) {
