@@ -4,6 +4,7 @@
 #include <array>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <limits>
 
 #include "Tests/Support/ChildProcess.h"
@@ -155,6 +156,38 @@ TEST(Preferences, WhatCannotBeWrittenStillHoldsAndBlocksNothingElse) {
   EXPECT_FALSE(CFPreferencesAppSynchronize("planner"));
   EXPECT_EQUAL_OBJECTS(dictionaryWithContentsOfFile(preferencesFile("planner.plist")),
                        NSDictionary::dictionary({{"late", "1"}}));
+}
+
+TEST(Preferences, AFileThatHoldsNoDictionaryIsKeptBeforeItIsWrittenOver) {
+  const struct {
+    std::string identifier;
+    std::string content;
+    bool isPlainNameTaken;
+  } cases[] = {
+      {"cut-short", R"(<?xml version="1.0"?><plist version="1.0"><dict><key>Theme</key><string>Da)", false},
+      {"listed", "<plist><array><string>Dark</string></array></plist>", true},
+  };
+  for (const auto& [identifier, content, isPlainNameTaken] : cases) {
+    const std::string file = preferencesFile(identifier + ".plist");
+    fs::create_directories(fs::path(file).parent_path());
+    std::ofstream(file) << content;
+    if (isPlainNameTaken) std::ofstream(file + ".damaged") << "older";
+    const std::string copy = file + (isPlainNameTaken ? ".damaged-2" : ".damaged");
+
+    const test::CapturedLog log;
+    CFPreferencesSetAppValue("new", "1", identifier);
+    EXPECT_EQUAL_OBJECTS(dictionaryWithContentsOfFile(file), NSDictionary::dictionary({{"new", "1"}}));
+    EXPECT_EQ(test::contentsOfFile(copy), content) << identifier;
+    EXPECT_TRUE(log.contains(copy)) << identifier;
+    if (isPlainNameTaken) {
+      EXPECT_EQ(test::contentsOfFile(file + ".damaged"), "older");
+    }
+
+    // The file now holds a dictionary, so the next change keeps nothing more.
+    CFPreferencesSetAppValue("newer", "2", identifier);
+    EXPECT_EQ(dictionaryWithContentsOfFile(file)->count(), 2U);
+    EXPECT_FALSE(fs::exists(file + (isPlainNameTaken ? ".damaged-3" : ".damaged-2"))) << identifier;
+  }
 }
 
 TEST(Preferences, LaterEditsDoNotReachAStoredValue) {

@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include "ZVFoundation/Platform/Files/UserFolders.h"
 #include "ZVFoundation/Platform/Formats/NSPropertyListSerialization.h"
 #include "ZVFoundation/Platform/Objects/Immortal.h"
+#include "ZVFoundation/Platform/Objects/NSLog.h"
 #include "ZVFoundation/Platform/Values/Private/PercentEscapes.h"
 
 namespace zv {
@@ -25,6 +27,29 @@ Ref<NSString> preferencesFolder() {
 Ref<NSString> fileNameFor(const Ref<NSString>& applicationID) {
   const Ref<NSString> escaped = escapePathBytes(encodeFileName(applicationID->characters()));
   return escaped->stringByReplacingOccurrencesOfString("/", "%2F")->stringByAppendingString(".plist");
+}
+
+/// Keeps what a file held that is no dictionary (one cut short by a crash, say) under a name beside
+/// it that no file has, so that the write over it loses nothing. False when it cannot be kept.
+bool keepAside(const Ref<NSString>& path, const NSData& content) {
+  constexpr int kMostCopies = 100;
+  for (int copy = 1; copy <= kMostCopies; ++copy) {
+    const Ref<NSString> name = copy == 1 ? NSString::stringWithFormat("%@.damaged", path)
+                                         : NSString::stringWithFormat("%@.damaged-%d", path, copy);
+    FileDescriptor file = FileDescriptor::open(name, O_WRONLY | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+    if (!file && errno == EEXIST) continue;
+    if (!file) break;
+    // Synced, so that no crash can leave the new file in place and this one empty.
+    if (file.write(content.view()) && fsync(file.get()) == 0 && file.close()) {
+      NSLog("The preferences in %@ are damaged; what they held is kept in %@", path, name);
+      return true;
+    }
+    unlink(name->fileSystemRepresentation().c_str());
+    break;
+  }
+  NSLog("The preferences in %@ are damaged, and could not be kept elsewhere; they are not written over",
+        path);
+  return false;
 }
 
 /// Keeps every other process out of the preferences folder for as long as the result lives.
@@ -72,6 +97,7 @@ class Domain {
     if (!data && error->code() != ENOENT) return false;
     const auto stored = cast<NSDictionary>(NSPropertyListSerialization::propertyListFromData(data));
     _stored = stored ? stored : NSDictionary::dictionary();
+    _unreadable = stored || !data || data->length() == 0 ? nullptr : data;
     return true;
   }
 
@@ -88,6 +114,7 @@ class Domain {
         unwritable.emplace(key, value);
       }
     }
+    if (_unreadable && !keepAside(_path, *_unreadable)) return false;
     if (!writeToFile(merged, _path, true)) return false;
     _stored = merged;
     _unwritten = std::move(unwritable);
@@ -98,6 +125,8 @@ class Domain {
   const Ref<NSString> _path;
   std::mutex _mutex;
   Ref<NSDictionary> _stored = NSDictionary::dictionary();
+  /// What the file held when it was read but is no dictionary.
+  Ref<NSData> _unreadable;
   /// A nil value is a removal.
   NSDictionary::Storage _unwritten;
 };
