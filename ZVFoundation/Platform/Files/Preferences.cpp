@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "ZVFoundation/Platform/Files/FileDescriptor.h"
+#include "ZVFoundation/Platform/Files/Private/OwnFolders.h"
 #include "ZVFoundation/Platform/Files/UserFolders.h"
 #include "ZVFoundation/Platform/Formats/NSPropertyListSerialization.h"
 #include "ZVFoundation/Platform/Objects/Immortal.h"
@@ -21,6 +22,11 @@ namespace {
 
 Ref<NSString> preferencesFolder() {
   return userConfigDirectory()->stringByAppendingPathComponent("ZVFoundation/Preferences");
+}
+
+/// Where another user could have planted a folder, nothing is read or written.
+FileDescriptor openPreferencesFolder(MissingFolders missing) {
+  return openOwnFolder(userConfigDirectory(), {"ZVFoundation", "Preferences"}, missing);
 }
 
 /// A single file name whatever the identifier holds, and another for every identifier.
@@ -54,9 +60,7 @@ bool keepAside(const Ref<NSString>& path, const NSData& content) {
 
 /// Keeps every other process out of the preferences folder for as long as the result lives.
 FileDescriptor lockPreferencesFolder() {
-  const Ref<NSString> folder = preferencesFolder();
-  if (!ensurePrivateDirectory(folder->stringByResolvingSymlinksInPath())) return {};
-  FileDescriptor lock = FileDescriptor::open(folder, O_RDONLY | O_DIRECTORY);
+  FileDescriptor lock = openPreferencesFolder(MissingFolders::make);
   return lock && TEMP_FAILURE_RETRY(flock(lock.get(), LOCK_EX)) == 0 ? std::move(lock) : FileDescriptor();
 }
 
@@ -90,11 +94,14 @@ class Domain {
   }
 
  private:
-  /// False when there is a file that cannot be read; writing then would lose what it holds.
+  /// False when there is a file that cannot be read, as writing then would lose what it holds, and
+  /// when the folder is not the user's own, as another user could have put the file there.
   bool reload() {
+    const bool hasFolder = static_cast<bool>(openPreferencesFolder(MissingFolders::fail));
+    if (!hasFolder && errno != ENOENT) return false;
     Ref<NSError> error;
-    const Ref<NSData> data = NSData::dataWithContentsOfFile(_path, &error);
-    if (!data && error->code() != ENOENT) return false;
+    const Ref<NSData> data = hasFolder ? NSData::dataWithContentsOfFile(_path, &error) : nullptr;
+    if (!data && error && error->code() != ENOENT) return false;
     const auto stored = cast<NSDictionary>(NSPropertyListSerialization::propertyListFromData(data));
     _stored = stored ? stored : NSDictionary::dictionary();
     _unreadable = stored || !data || data->length() == 0 ? nullptr : data;
