@@ -1,7 +1,11 @@
 #include <sys/resource.h>
+#include <unistd.h>
 
+#include <array>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <limits>
 
 #include "Tests/Support/ChildProcess.h"
 #include "Tests/Support/ResourceLimits.h"
@@ -95,6 +99,30 @@ TEST(NSFileHandle, ReadsAndRewinds) {
   EXPECT_EQ(file->readDataOfLength(9)->view(), "bcde");
 }
 
+TEST(NSFileHandle, TakesMemoryForWhatIsThereNotForWhatIsAsked) {
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "A sanitizer's allocator ends the process when memory runs out";
+#endif
+  const test::ScratchFolder folder;
+  const auto file = NSFileHandle::fileHandleForReadingAtPath(folder.write("a", "abcde"));
+  std::array<int, 2> ends{};
+  ASSERT_EQ(pipe(ends.data()), 0);
+  const std::string piped(50'000, 'p');  // Fits in the pipe, so that no writer must wait.
+  ASSERT_TRUE(FileDescriptor(ends[1]).write(piped));
+  const auto pipeReader = make<NSFileHandle>(FileDescriptor(ends[0]));
+
+  constexpr NSUInteger kFarTooMuch = NSUInteger{1} << 40;
+  constexpr NSUInteger kAll = std::numeric_limits<NSUInteger>::max();
+  const test::MemoryLimit limit(64 << 20);
+  EXPECT_EQ(file->readDataOfLength(kFarTooMuch)->view(), "abcde");
+  file->seekToFileOffset(2);
+  EXPECT_EQ(file->readDataOfLength(kAll)->view(), "cde");
+  EXPECT_EQ(pipeReader->readDataOfLength(kFarTooMuch)->view(), piped);
+  // What has no end does not fit; that is a failed read, not the host's end.
+  EXPECT_RAISES(NSFileHandle::fileHandleForReadingAtPath("/dev/zero")->readDataOfLength(kAll),
+                NSFileHandleOperationException);
+}
+
 TEST(NSTemporaryDirectory, IsPrivateAndNeverALink) {
   const fs::path path = NSTemporaryDirectory()->UTF8String();
   fs::permissions(path, fs::perms::all);
@@ -128,6 +156,38 @@ TEST(Preferences, WhatCannotBeWrittenStillHoldsAndBlocksNothingElse) {
   EXPECT_FALSE(CFPreferencesAppSynchronize("planner"));
   EXPECT_EQUAL_OBJECTS(dictionaryWithContentsOfFile(preferencesFile("planner.plist")),
                        NSDictionary::dictionary({{"late", "1"}}));
+}
+
+TEST(Preferences, AFileThatHoldsNoDictionaryIsKeptBeforeItIsWrittenOver) {
+  const struct {
+    std::string identifier;
+    std::string content;
+    bool isPlainNameTaken;
+  } cases[] = {
+      {"cut-short", R"(<?xml version="1.0"?><plist version="1.0"><dict><key>Theme</key><string>Da)", false},
+      {"listed", "<plist><array><string>Dark</string></array></plist>", true},
+  };
+  for (const auto& [identifier, content, isPlainNameTaken] : cases) {
+    const std::string file = preferencesFile(identifier + ".plist");
+    fs::create_directories(fs::path(file).parent_path());
+    std::ofstream(file) << content;
+    if (isPlainNameTaken) std::ofstream(file + ".damaged") << "older";
+    const std::string copy = file + (isPlainNameTaken ? ".damaged-2" : ".damaged");
+
+    const test::CapturedLog log;
+    CFPreferencesSetAppValue("new", "1", identifier);
+    EXPECT_EQUAL_OBJECTS(dictionaryWithContentsOfFile(file), NSDictionary::dictionary({{"new", "1"}}));
+    EXPECT_EQ(test::contentsOfFile(copy), content) << identifier;
+    EXPECT_TRUE(log.contains(copy)) << identifier;
+    if (isPlainNameTaken) {
+      EXPECT_EQ(test::contentsOfFile(file + ".damaged"), "older");
+    }
+
+    // The file now holds a dictionary, so the next change keeps nothing more.
+    CFPreferencesSetAppValue("newer", "2", identifier);
+    EXPECT_EQ(dictionaryWithContentsOfFile(file)->count(), 2U);
+    EXPECT_FALSE(fs::exists(file + (isPlainNameTaken ? ".damaged-3" : ".damaged-2"))) << identifier;
+  }
 }
 
 TEST(Preferences, LaterEditsDoNotReachAStoredValue) {

@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <system_error>
 
+#include "ZVFoundation/Platform/Files/Private/WholeFile.h"
+#include "ZVFoundation/Platform/Objects/NSError.h"
 #include "ZVFoundation/Platform/Objects/NSException.h"
 
 namespace zv {
@@ -33,11 +35,12 @@ Ref<NSFileHandle> NSFileHandle::fileHandleForReadingAtPath(const Ref<NSString>& 
 }
 
 Ref<NSData> NSFileHandle::readDataOfLength(NSUInteger length) {
-  auto data = make<NSMutableData>();
-  data->setLength(length);
-  const std::optional<std::size_t> count = _file.read(data->mutableBytes().data(), length);
-  if (!count) raiseFailure("read");
-  data->setLength(*count);
+  Ref<NSError> error;
+  Ref<NSData> data = readFileUpTo(_file, length, &error);
+  if (!data) {
+    errno = static_cast<int>(error->code());
+    raiseFailure("read");
+  }
   return data;
 }
 

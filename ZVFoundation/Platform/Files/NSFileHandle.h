@@ -15,7 +15,8 @@ class ZV_EXPORT NSFileHandle : public NSObject {
   /// Nil when the file cannot be opened, or is a folder.
   static Ref<NSFileHandle> fileHandleForReadingAtPath(const Ref<NSString>& path);
 
-  /// Shorter than `length` only at the end of the file.
+  /// Shorter than `length` only at the end of the file. Memory is taken for what is read, not for
+  /// `length`, so the largest `NSUInteger` reads to the end; running out of it is a failed read.
   Ref<NSData> readDataOfLength(NSUInteger length);
   NSUInteger offsetInFile() const;
   void seekToFileOffset(NSUInteger offset);

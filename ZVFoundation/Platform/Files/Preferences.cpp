@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -9,9 +10,11 @@
 #include <mutex>
 
 #include "ZVFoundation/Platform/Files/FileDescriptor.h"
+#include "ZVFoundation/Platform/Files/Private/OwnFolders.h"
 #include "ZVFoundation/Platform/Files/UserFolders.h"
 #include "ZVFoundation/Platform/Formats/NSPropertyListSerialization.h"
 #include "ZVFoundation/Platform/Objects/Immortal.h"
+#include "ZVFoundation/Platform/Objects/NSLog.h"
 #include "ZVFoundation/Platform/Values/Private/PercentEscapes.h"
 
 namespace zv {
@@ -21,17 +24,43 @@ Ref<NSString> preferencesFolder() {
   return userConfigDirectory()->stringByAppendingPathComponent("ZVFoundation/Preferences");
 }
 
+/// Where another user could have planted a folder, nothing is read or written.
+FileDescriptor openPreferencesFolder(MissingFolders missing) {
+  return openOwnFolder(userConfigDirectory(), {"ZVFoundation", "Preferences"}, missing);
+}
+
 /// A single file name whatever the identifier holds, and another for every identifier.
 Ref<NSString> fileNameFor(const Ref<NSString>& applicationID) {
   const Ref<NSString> escaped = escapePathBytes(encodeFileName(applicationID->characters()));
   return escaped->stringByReplacingOccurrencesOfString("/", "%2F")->stringByAppendingString(".plist");
 }
 
+/// Keeps what a file held that is no dictionary (one cut short by a crash, say) under a name beside
+/// it that no file has, so that the write over it loses nothing. False when it cannot be kept.
+bool keepAside(const Ref<NSString>& path, const NSData& content) {
+  constexpr int kMostCopies = 100;
+  for (int copy = 1; copy <= kMostCopies; ++copy) {
+    const Ref<NSString> name = copy == 1 ? NSString::stringWithFormat("%@.damaged", path)
+                                         : NSString::stringWithFormat("%@.damaged-%d", path, copy);
+    FileDescriptor file = FileDescriptor::open(name, O_WRONLY | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
+    if (!file && errno == EEXIST) continue;
+    if (!file) break;
+    // Synced, so that no crash can leave the new file in place and this one empty.
+    if (file.write(content.view()) && fsync(file.get()) == 0 && file.close()) {
+      NSLog("The preferences in %@ are damaged; what they held is kept in %@", path, name);
+      return true;
+    }
+    unlink(name->fileSystemRepresentation().c_str());
+    break;
+  }
+  NSLog("The preferences in %@ are damaged, and could not be kept elsewhere; they are not written over",
+        path);
+  return false;
+}
+
 /// Keeps every other process out of the preferences folder for as long as the result lives.
 FileDescriptor lockPreferencesFolder() {
-  const Ref<NSString> folder = preferencesFolder();
-  if (!ensurePrivateDirectory(folder->stringByResolvingSymlinksInPath())) return {};
-  FileDescriptor lock = FileDescriptor::open(folder, O_RDONLY | O_DIRECTORY);
+  FileDescriptor lock = openPreferencesFolder(MissingFolders::make);
   return lock && TEMP_FAILURE_RETRY(flock(lock.get(), LOCK_EX)) == 0 ? std::move(lock) : FileDescriptor();
 }
 
@@ -65,13 +94,17 @@ class Domain {
   }
 
  private:
-  /// False when there is a file that cannot be read; writing then would lose what it holds.
+  /// False when there is a file that cannot be read, as writing then would lose what it holds, and
+  /// when the folder is not the user's own, as another user could have put the file there.
   bool reload() {
+    const bool hasFolder = static_cast<bool>(openPreferencesFolder(MissingFolders::fail));
+    if (!hasFolder && errno != ENOENT) return false;
     Ref<NSError> error;
-    const Ref<NSData> data = NSData::dataWithContentsOfFile(_path, &error);
-    if (!data && error->code() != ENOENT) return false;
+    const Ref<NSData> data = hasFolder ? NSData::dataWithContentsOfFile(_path, &error) : nullptr;
+    if (!data && error && error->code() != ENOENT) return false;
     const auto stored = cast<NSDictionary>(NSPropertyListSerialization::propertyListFromData(data));
     _stored = stored ? stored : NSDictionary::dictionary();
+    _unreadable = stored || !data || data->length() == 0 ? nullptr : data;
     return true;
   }
 
@@ -88,6 +121,7 @@ class Domain {
         unwritable.emplace(key, value);
       }
     }
+    if (_unreadable && !keepAside(_path, *_unreadable)) return false;
     if (!writeToFile(merged, _path, true)) return false;
     _stored = merged;
     _unwritten = std::move(unwritable);
@@ -98,6 +132,8 @@ class Domain {
   const Ref<NSString> _path;
   std::mutex _mutex;
   Ref<NSDictionary> _stored = NSDictionary::dictionary();
+  /// What the file held when it was read but is no dictionary.
+  Ref<NSData> _unreadable;
   /// A nil value is a removal.
   NSDictionary::Storage _unwritten;
 };

@@ -7,7 +7,9 @@ namespace zv {
 /// \file
 /// The preferences of any application, by its identifier: one property list for each, under the
 /// XDG configuration folder. Any thread may call these. A change is written at once, under a lock
-/// and atomically, so that two processes that set different keys lose neither.
+/// and atomically, so that two processes that set different keys lose neither. A file that cannot be
+/// read is never written over; one that is read but holds no dictionary is first kept beside itself,
+/// under its name and ".damaged" (and a number, when that is taken), and the log says so.
 
 /// The identifier of the preferences that every application shares.
 inline constexpr const char* NSGlobalDomain = "NSGlobalDomain";

@@ -4,11 +4,10 @@
 #include <glib.h>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <vector>
 
-#include "ZVFoundation/Platform/Files/FileDescriptor.h"
+#include "ZVFoundation/Platform/Files/Private/OwnFolders.h"
 
 namespace zv {
 
@@ -30,16 +29,15 @@ Ref<NSString> userDataDirectory() { return NSString::stringWithFileSystemBytes(g
 Ref<NSString> userCacheDirectory() { return NSString::stringWithFileSystemBytes(g_get_user_cache_dir()); }
 
 Ref<NSString> NSTemporaryDirectory() {
-  Ref<NSString> path = userCacheDirectory()->stringByAppendingPathComponent("ZVFoundation/TemporaryItems");
-  return ensurePrivateDirectory(path) ? path : nullptr;
+  const Ref<NSString> cache = userCacheDirectory();
+  if (!openOwnFolder(cache, {"ZVFoundation", "TemporaryItems"})) return nullptr;
+  return cache->stringByAppendingPathComponent("ZVFoundation/TemporaryItems");
 }
 
 bool ensurePrivateDirectory(const Ref<NSString>& path) {
-  g_mkdir_with_parents(path->fileSystemRepresentation().c_str(), S_IRWXU);
-  const auto folder = FileDescriptor::open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
-  struct stat status{};
-  if (!folder || fstat(folder.get(), &status) != 0 || status.st_uid != geteuid()) return false;
-  return (status.st_mode & ACCESSPERMS) == S_IRWXU || fchmod(folder.get(), S_IRWXU) == 0;
+  const std::string name = path->fileSystemRepresentation();
+  g_mkdir_with_parents(name.c_str(), S_IRWXU);
+  return static_cast<bool>(openOwnFolderAt(AT_FDCWD, name.c_str(), MissingFolders::fail));
 }
 
 }  // namespace zv

@@ -14,7 +14,8 @@ ZV_EXPORT Ref<NSString> userDataDirectory();
 ZV_EXPORT Ref<NSString> userCacheDirectory();
 
 /// The user's own temporary folder, on disk under the cache folder; made when it is missing. Nil
-/// when it cannot be had as a private folder.
+/// when it cannot be had as a private folder, it and the library's folder that holds it each the
+/// user's own, no link, and closed to everyone else. The cache folder itself is taken as given.
 ZV_EXPORT Ref<NSString> NSTemporaryDirectory();
 
 /// Makes the folder, and those that lead to it, when it is missing. True only if it is then the

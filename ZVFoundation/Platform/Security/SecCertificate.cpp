@@ -6,6 +6,7 @@
 #include <array>
 
 #include "ZVFoundation/Platform/Files/UserFolders.h"
+#include "ZVFoundation/Platform/Security/Private/CertificateFolders.h"
 #include "ZVFoundation/Platform/Security/Private/X509Support.h"
 
 namespace zv {
@@ -19,6 +20,11 @@ std::string textWrittenBy(Writer write) {
   char* text = nullptr;
   const long length = BIO_get_mem_data(memory.get(), &text);
   return length > 0 ? std::string(text, length) : std::string();
+}
+
+const char* folderOfStanding(CertificateStanding standing) {
+  constexpr std::array kFolders{"Stored", "Trusted", "Distrusted"};
+  return kFolders.at(static_cast<std::size_t>(standing));
 }
 
 }  // namespace
@@ -52,15 +58,19 @@ Ref<NSString> SecCertificate::description() const {
 }
 
 Ref<NSString> userCertificatesDirectory(CertificateStanding standing) {
-  constexpr std::array kFolders{"Stored", "Trusted", "Distrusted"};
   return userDataDirectory()
       ->stringByAppendingPathComponent("ZVFoundation/Certificates")
-      ->stringByAppendingPathComponent(kFolders.at(static_cast<std::size_t>(standing)));
+      ->stringByAppendingPathComponent(folderOfStanding(standing));
+}
+
+FileDescriptor openUserCertificatesFolder(CertificateStanding standing, MissingFolders missing) {
+  return openOwnFolder(userDataDirectory(), {"ZVFoundation", "Certificates", folderOfStanding(standing)},
+                       missing);
 }
 
 bool SecCertificateAddToKeychain(const Ref<SecCertificate>& certificate, CertificateStanding standing) {
   const auto folder = userCertificatesDirectory(standing);
-  if (!certificate || !ensurePrivateDirectory(folder)) return false;
+  if (!certificate || !openUserCertificatesFolder(standing, MissingFolders::make)) return false;
 
   const auto x509 = decodeX509(*certificate->data());
   const auto pem = textWrittenBy([&](BIO* text) { PEM_write_bio_X509(text, x509.get()); });

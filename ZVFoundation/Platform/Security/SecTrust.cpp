@@ -6,6 +6,7 @@
 
 #include "ZVFoundation/Platform/Files/NSFileManager.h"
 #include "ZVFoundation/Platform/Machine/Clock.h"
+#include "ZVFoundation/Platform/Security/Private/CertificateFolders.h"
 #include "ZVFoundation/Platform/Security/Private/X509Support.h"
 
 namespace zv {
@@ -23,6 +24,7 @@ struct Verdict {
 
 Certificates userCertificates(CertificateStanding standing) {
   Certificates certificates;
+  if (!openUserCertificatesFolder(standing, MissingFolders::fail)) return certificates;
   const auto folder = userCertificatesDirectory(standing);
   for (const auto& name : NSFileManager::defaultManager().contentsOfDirectoryAtPath(folder)) {
     const auto path = folder->stringByAppendingPathComponent(cast<NSString>(name));

@@ -2,12 +2,14 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <new>
 
 #include "ZVFoundation/Platform/Files/FileDescriptor.h"
@@ -54,6 +56,10 @@ Ref<NSData> NSData::dataWithContentsOfFile(const Ref<NSString>& path, Ref<NSErro
 }
 
 Ref<NSData> readWholeFile(const FileDescriptor& file, Ref<NSError>* error) {
+  return readFileUpTo(file, std::numeric_limits<NSUInteger>::max(), error);
+}
+
+Ref<NSData> readFileUpTo(const FileDescriptor& file, NSUInteger limit, Ref<NSError>* error) {
   struct stat status{};
   if (fstat(file.get(), &status) != 0) {
     failWithErrno(error);
@@ -61,15 +67,22 @@ Ref<NSData> readWholeFile(const FileDescriptor& file, Ref<NSError>* error) {
   }
   // A file too large for memory, or a device without end, is a failure to read, not the host's end.
   try {
-    // The size is only a hint: the kernel's own files report none, and a file may grow.
+    // The size is only a hint: the kernel's own files report none, and a file may grow. Memory is
+    // taken as the bytes come, never for the limit alone, which may be far more than there is.
     constexpr NSUInteger kSlack = 4096;
+    const off_t offset = std::max<off_t>(lseek(file.get(), 0, SEEK_CUR), 0);
+    const NSUInteger left = status.st_size > offset ? static_cast<NSUInteger>(status.st_size - offset) : 0;
     auto data = make<NSData>();
-    data->reserve(static_cast<NSUInteger>(status.st_size) + kSlack);
-    while (const auto count = file.read(data->_bytes + data->_length, data->_capacity - data->_length)) {
+    data->reserve(std::min(limit, left + kSlack));
+    while (data->_length < limit) {
+      const NSUInteger room = std::min(data->_capacity, limit) - data->_length;
+      const auto count = file.read(data->_bytes + data->_length, room);
+      if (!count) break;
       data->_length += *count;
-      if (data->_length < data->_capacity) return data;
-      data->reserve(data->_capacity + kSlack);
+      if (*count < room) return data;
+      data->reserve(std::min(limit, data->_capacity + kSlack));
     }
+    if (data->_length == limit) return data;
   } catch (const std::bad_alloc&) {
     failWithErrno(error, ENOMEM);
     return nullptr;

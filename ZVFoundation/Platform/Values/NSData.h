@@ -59,7 +59,7 @@ class ZV_EXPORT NSData : public NSObject {
 
  private:
   friend class NSMutableData;
-  friend Ref<NSData> readWholeFile(const FileDescriptor& file, Ref<NSError>* error);
+  friend Ref<NSData> readFileUpTo(const FileDescriptor& file, NSUInteger limit, Ref<NSError>* error);
 
   void reserve(NSUInteger capacity);
 

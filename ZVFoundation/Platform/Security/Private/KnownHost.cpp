@@ -13,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "ZVFoundation/Platform/Files/Private/OwnFolders.h"
 #include "ZVFoundation/Platform/Files/UserFolders.h"
 #include "ZVFoundation/Platform/Objects/CHandle.h"
 #include "ZVFoundation/Platform/Objects/NSLog.h"
@@ -90,17 +91,22 @@ Ref<NSString> ownList() {
   return userDataDirectory()->stringByAppendingPathComponent("ZVFoundation/known_hosts");
 }
 
+/// Another user who could plant the folder of the list could put keys of their choosing in it.
+bool hasOwnFolder(MissingFolders missing) {
+  return static_cast<bool>(openOwnFolder(userDataDirectory(), {"ZVFoundation"}, missing));
+}
+
 Entries entriesForHost(const std::string& name) {
   Entries entries;
   readEntries(NSHomeDirectory()->stringByAppendingPathComponent(".ssh/known_hosts"), name, entries);
   readEntries("/etc/ssh/ssh_known_hosts", name, entries);
-  if (!namesKey(entries)) readEntries(ownList(), name, entries);
+  if (!namesKey(entries) && hasOwnFolder(MissingFolders::fail)) readEntries(ownList(), name, entries);
   return entries;
 }
 
 /// Locked, so that of two first connections the later is held to the key that the earlier saw.
 FileDescriptor openOwnListLocked() {
-  ensurePrivateDirectory(ownList()->stringByDeletingLastPathComponent());
+  if (!hasOwnFolder(MissingFolders::make)) return {};
   auto list = FileDescriptor::open(ownList(), O_WRONLY | O_APPEND | O_CREAT, 0600);
   if (list) flock(list.get(), LOCK_EX);
   return list;

@@ -11,7 +11,8 @@ namespace zv {
 ///
 /// The user's "~/.ssh/known_hosts" and the system's list decide where they name the server, and are
 /// never written. Any other server is held to the key that it showed first, which is remembered in
-/// "ZVFoundation/known_hosts" under the XDG data folder.
+/// "ZVFoundation/known_hosts" under the XDG data folder. That list is read and written only while its
+/// folder is the user's own, no link, and private.
 class KnownHost {
  public:
   static constexpr int kDefaultPort = 22;
