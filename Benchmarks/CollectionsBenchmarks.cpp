@@ -4,9 +4,11 @@
 
 #include "Benchmarks/Support/Ratio.h"
 #include "ZVFoundation/Platform/Values/NSNumber.h"
+#include "ZVFoundation/Source/Core/Collections/NSArray+ZVExtensions.h"
 #include "ZVFoundation/Source/Core/Collections/NSArray+ZVSortedSearch.h"
 #include "ZVFoundation/Source/Core/Collections/ZVLongLongIndexSet.h"
 #include "ZVFoundation/Source/Core/Collections/ZVTrie.h"
+#include "ZVFoundation/Source/Core/Text/NSCharacterSet+ZVExtensions.h"
 #include "ZVFoundation/Source/Core/Text/NSString+ZVEscaping.h"
 
 namespace zv {
@@ -96,6 +98,65 @@ const auto stepping =
     linearity("Collections: stepping through the index set", ascendingIndexes, sumByStepping);
 const auto encoding = linearity("Collections: SGML encoding", markup, SGMLEncodedString);
 const auto decoding = linearity("Collections: SGML decoding", encodedMarkup, SGMLDecodedString);
+
+NSArray::Storage numbersBelow(int count) {
+  NSArray::Storage numbers;
+  for (int value = 0; value < count; ++value) numbers.emplace_back(NSNumber::numberWithInt(value));
+  return numbers;
+}
+
+/// Both sides copy the list before each insertion, and free it after.
+const bench::Ratio insertingAtTheFront(
+    "Collections: inserting 50,000 objects in front of 50,000 / one range insert", 2,
+    [](State& state) {
+      const auto list = make<NSArray>(numbersBelow(50'000));
+      const auto others = make<NSArray>(numbersBelow(50'000));
+      for (auto _ : state) {
+        const auto receiver = list->mutableCopy();
+        insertObjectsFromArray(receiver, others, 0);
+        DoNotOptimize(receiver);
+      }
+    },
+    [](State& state) {
+      const auto list = numbersBelow(50'000);
+      const auto others = numbersBelow(50'000);
+      for (auto _ : state) {
+        auto receiver = list;
+        receiver.insert(receiver.begin(), others.begin(), others.end());
+        DoNotOptimize(receiver);
+      }
+    });
+
+/// Every `step`th ideograph, `count` of them: a set of many short runs, as the characters of a text are.
+std::u16string ideographs(int step, int count) {
+  constexpr char16_t kFirstIdeograph = u'\u4E00';
+  std::u16string text;
+  for (int index = 0; index < count; ++index) text += static_cast<char16_t>(kFirstIdeograph + step * index);
+  return text;
+}
+
+/// Both sides copy the receiver before each subtraction.
+const bench::Ratio subtractingCharacters(
+    "Collections: removing 5,000 of 10,000 scattered characters / std::set_difference", 10,
+    [](State& state) {
+      const auto set = NSCharacterSet::characterSetWithCharactersInString(ideographs(2, 10'000));
+      const auto unwanted = NSCharacterSet::characterSetWithCharactersInString(ideographs(4, 5'000));
+      for (auto _ : state) {
+        const auto receiver = set->mutableCopy();
+        minusCharacterSet(receiver, unwanted);
+        DoNotOptimize(receiver);
+      }
+    },
+    [](State& state) {
+      const auto set = ideographs(2, 10'000);
+      const auto unwanted = ideographs(4, 5'000);
+      for (auto _ : state) {
+        const auto receiver = set;
+        std::u16string kept;
+        std::ranges::set_difference(receiver, unwanted, std::back_inserter(kept));
+        DoNotOptimize(kept);
+      }
+    });
 
 /// 100,000 distinct words of mixed case that begin with "w", in no order.
 std::vector<Ref<NSString>> randomWords() {

@@ -161,6 +161,48 @@ TEST(ArrayExtensions, EditsFindTheirElementsByValue) {
   EXPECT_EQUAL_OBJECTS(array, letters("ya"));
 }
 
+TEST(ArrayExtensions, AnInsertedArrayStandsInOrderAtTheIndex) {
+  enum class Argument { kLetters, kNil, kReceiver };
+  const struct {
+    const char* receiver;
+    Argument kind;
+    const char* argument;
+    NSUInteger index;
+    const char* after;
+    const char* raised;
+  } cases[] = {
+      {"abcd", Argument::kLetters, "xy", 0, "xyabcd", ""},
+      {"abcd", Argument::kLetters, "xy", 2, "abxycd", ""},
+      {"abcd", Argument::kLetters, "xy", 4, "abcdxy", ""},
+      {"abcd", Argument::kLetters, "ab", 1, "aabbcd", ""},
+      {"", Argument::kLetters, "xyz", 0, "xyz", ""},
+      {"abcd", Argument::kLetters, "xy", 5, "abcd",
+       "NSRangeException: Range {5, 0} is out of bounds; the length is 4"},
+      {"", Argument::kLetters, "x", NSNotFound, "",
+       "NSRangeException: Range {9223372036854775807, 0} is out of bounds; the length is 0"},
+      // Nothing to insert asks nothing of the index.
+      {"abcd", Argument::kLetters, "", 9, "abcd", ""},
+      {"abcd", Argument::kNil, "", 9, "abcd", ""},
+      // The walk over the receiver sees its first insertion.
+      {"abcd", Argument::kReceiver, "", 1, "aabcd",
+       "NSGenericException: A collection was mutated while being enumerated."},
+      {"abcd", Argument::kReceiver, "", 5, "abcd",
+       "NSRangeException: Range {5, 0} is out of bounds; the length is 4"},
+      {"", Argument::kReceiver, "", 3, "", ""},
+  };
+  for (const auto& [receiver, kind, argument, index, after, raised] : cases) {
+    SCOPED_TRACE(testing::Message() << receiver << " + " << argument << " at " << index);
+    const auto array = letters(receiver);
+    const Ref<NSArray> others = kind == Argument::kReceiver ? array
+                                : kind == Argument::kNil    ? nullptr
+                                                            : letters(argument);
+    EXPECT_EQ(test::raisedBy([&] { insertObjectsFromArray(array, others, index); }), raised);
+    EXPECT_EQUAL_OBJECTS(array, letters(after));
+  }
+  EXPECT_RAISES(insertObjectsFromArray(nullptr, letters("x"), 0), NSInvalidArgumentException);
+  EXPECT_NO_THROW(insertObjectsFromArray(nullptr, NSArray::array(), 0));
+}
+
 TEST(ArrayExtensions, AMergeGoesByPosition) {
   const struct {
     const char *mine, *theirs, *result;

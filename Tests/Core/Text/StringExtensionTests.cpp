@@ -154,5 +154,30 @@ TEST(CharacterSetExtensions, SubtractInTheBasicPlaneAndListInCollationOrder) {
   EXPECT_TRUE(set->characterIsMember(U'\U0001D7D8'));
 }
 
+TEST(CharacterSetExtensions, SubtractOnlyWhatLiesBelowTheLastUnitOfTheBasicPlane) {
+  const auto of = [](const std::u16string& characters) {
+    return NSCharacterSet::characterSetWithCharactersInString(characters);
+  };
+  const struct {
+    std::u16string receiver;
+    Ref<NSCharacterSet> other;  // nil, unless `withItself`
+    bool withItself;
+    std::u16string result;
+  } cases[] = {
+      {u"abc\xD800\uFFFE\uFFFF\U0001D7D8", of(u"b\xD800\uFFFE\uFFFF\U0001D7D8z"), false,
+       u"ac\uFFFF\U0001D7D8"},
+      {u"a\u4E00\u4E02\u4E04\u4E06", of(u"\u4E02\u4E03\u4E06"), false, u"a\u4E00\u4E04"},
+      {u"ab\U0001D7D8", nullptr, true, u"\U0001D7D8"},
+      {u"ab", nullptr, false, u"ab"},
+  };
+  for (const auto& [receiver, other, withItself, result] : cases) {
+    const auto set = of(receiver)->mutableCopy();
+    minusCharacterSet(set, withItself ? set : other);
+    EXPECT_EQUAL_OBJECTS(set, of(result));
+  }
+  EXPECT_NO_THROW(minusCharacterSet(nullptr, of(u"\U0001D7D8")));
+  EXPECT_RAISES(minusCharacterSet(nullptr, of(u"a")), NSInvalidArgumentException);
+}
+
 }  // namespace
 }  // namespace zv

@@ -24,7 +24,28 @@ TEST(Collections, RefuseNilAndBadIndexesWithoutChanging) {
   EXPECT_RAISES(array->insertObject("b", 2), NSRangeException);
   EXPECT_RAISES(array->removeObjectsAtIndexes(make<NSIndexSet>(NSIndexSet::Storage{0, 1})), NSRangeException);
   EXPECT_RAISES(NSMutableArray().removeLastObject(), NSRangeException);
+  EXPECT_RAISES(array->replaceObjectsInRange({1, 1}, array), NSRangeException);
   EXPECT_EQUAL_OBJECTS(array, NSArray::array({"a"}));
+}
+
+TEST(NSMutableArray, ReplacesARangeWithTheElementsOfAnArrayOrOfItself) {
+  const struct {
+    NSRange range;
+    Ref<NSArray> others;  // nil, unless `withItself`
+    bool withItself;
+    Ref<NSArray> result;
+  } cases[] = {
+      {{1, 2}, NSArray::array({"x", "y", "z"}), false, NSArray::array({"a", "x", "y", "z", "d"})},
+      {{0, 0}, NSArray::array({"x"}), false, NSArray::array({"x", "a", "b", "c", "d"})},
+      {{4, 0}, NSArray::array({"x", "y"}), false, NSArray::array({"a", "b", "c", "d", "x", "y"})},
+      {{0, 4}, nullptr, false, NSArray::array()},
+      {{1, 2}, nullptr, true, NSArray::array({"a", "a", "b", "c", "d", "d"})},
+  };
+  for (const auto& [range, others, withItself, result] : cases) {
+    const auto array = NSMutableArray::array({"a", "b", "c", "d"});
+    array->replaceObjectsInRange(range, withItself ? array : others);
+    EXPECT_EQUAL_OBJECTS(array, result);
+  }
 }
 
 TEST(NSDictionary, CopiesItsKeysAndFindsEqualNumbersOfAnyKind) {

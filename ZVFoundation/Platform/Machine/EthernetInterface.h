@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "ZVFoundation/Platform/Objects/Export.h"
+
 namespace zv {
 
 /// The status of a question to the kernel about its devices; zero is success.
@@ -24,10 +26,10 @@ using EthernetInterfaces = std::vector<EthernetInterface>;
 
 /// Finds the Ethernet interface of the default route, else the first one, where hardware comes
 /// before bridges and tunnels. Finding none is a success; it fails when there is no list to search.
-kern_return_t findPrimaryEthernetInterfaces(EthernetInterfaces& found);
+ZV_EXPORT kern_return_t findPrimaryEthernetInterfaces(EthernetInterfaces& found);
 
 /// Fails when the interface has gone. One without an address succeeds, and gives nothing.
-kern_return_t readEthernetAddress(const EthernetInterface& interface,
-                                  std::optional<EthernetAddress>& address);
+ZV_EXPORT kern_return_t readEthernetAddress(const EthernetInterface& interface,
+                                            std::optional<EthernetAddress>& address);
 
 }  // namespace zv

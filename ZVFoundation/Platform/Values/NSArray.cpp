@@ -1,5 +1,7 @@
 #include "ZVFoundation/Platform/Values/NSArray.h"
 
+#include <iterator>
+
 #include "ZVFoundation/Platform/Values/NSIndexSet.h"
 #include "ZVFoundation/Platform/Values/NSSet.h"
 #include "ZVFoundation/Platform/Values/NSString.h"
@@ -71,6 +73,20 @@ void NSMutableArray::replaceObjectAtIndex(NSUInteger index, Ref<NSObject> object
   checkNotNil(object, "element");
   checkIndex(index, count());
   edit()[index] = std::move(object);
+}
+
+void NSMutableArray::replaceObjectsInRange(NSRange range, const Ref<NSArray>& others) {
+  checkRange(range, count());
+  // This array's own elements are copied before they move.
+  if (others.get() == this) return replaceObjectsInRange(range, copy());
+
+  const auto incoming = others ? others->objects() : std::span<const Ref<NSObject>>();
+  Storage& objects = edit();
+  const auto first = objects.begin() + static_cast<std::ptrdiff_t>(range.location);
+  const auto last = first + static_cast<std::ptrdiff_t>(range.length);
+  // Held to the end, so that their destructors find the array in order.
+  const Storage replaced(std::make_move_iterator(first), std::make_move_iterator(last));
+  objects.insert(objects.erase(first, last), incoming.begin(), incoming.end());
 }
 
 void NSMutableArray::removeObjectAtIndex(NSUInteger index) {

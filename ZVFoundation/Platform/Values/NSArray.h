@@ -77,6 +77,9 @@ class ZV_EXPORT NSMutableArray : public NSArray {
   void addObject(Ref<NSObject> object);
   void insertObject(Ref<NSObject> object, NSUInteger index);
   void replaceObjectAtIndex(NSUInteger index, Ref<NSObject> object);
+  /// Puts the elements of `others`, in their order, in place of those in `range`, in time that grows
+  /// with the two counts; an empty range inserts them at its location. `others` may be this array.
+  void replaceObjectsInRange(NSRange range, const Ref<NSArray>& others);
   void removeObjectAtIndex(NSUInteger index);
   void removeObjectsAtIndexes(const Ref<NSIndexSet>& indexes);
   void removeLastObject() { removeObjectAtIndex(count() - 1); }

@@ -98,6 +98,12 @@ void NSMutableCharacterSet::removeCharactersInRange(NSRange range) {
   if (range.length > 0) _members->all.removeAll(charactersInRange(range));
 }
 
+void NSMutableCharacterSet::formIntersectionWithCharacterSet(const Ref<NSCharacterSet>& other) {
+  _members->all.retainAll(other->_members->all);
+}
+
+void NSMutableCharacterSet::invert() { _members->all.complement(); }
+
 Ref<NSObject> NSMutableCharacterSet::copyObject() const {
   auto set = make<NSCharacterSet>();
   set->_members->all.addAll(_members->all);

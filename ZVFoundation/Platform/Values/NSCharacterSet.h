@@ -45,6 +45,10 @@ class ZV_EXPORT NSMutableCharacterSet : public NSCharacterSet {
   /// The range counts code points.
   void addCharactersInRange(NSRange range);
   void removeCharactersInRange(NSRange range);
+  /// Keeps only the characters that `other` holds too, in time that grows with the sizes of both.
+  void formIntersectionWithCharacterSet(const Ref<NSCharacterSet>& other);
+  /// Holds every code point that it did not hold, and none that it did.
+  void invert();
 
   Ref<NSObject> copyObject() const override;
 };

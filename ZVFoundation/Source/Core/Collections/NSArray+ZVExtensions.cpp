@@ -173,7 +173,15 @@ void addObjects(const Ref<NSMutableArray>& self, std::initializer_list<Ref<NSObj
 }
 
 void insertObjectsFromArray(const Ref<NSMutableArray>& self, const Ref<NSArray>& others, NSUInteger index) {
-  for (const auto& object : others) self->insertObject(object, index++);
+  // Nothing to insert asks nothing of the index or the receiver.
+  if (!others || others->count() == 0) return;
+  if (others.get() == self.get()) {
+    // A walk of the receiver that inserts into it raises once the first element is in, as any walk
+    // of an array that changes does.
+    for (const auto& object : others) self->insertObject(object, index++);
+    return;
+  }
+  self->replaceObjectsInRange({index, 0}, others);
 }
 
 void replaceObject(const Ref<NSMutableArray>& self, const Ref<NSObject>& oldObject,

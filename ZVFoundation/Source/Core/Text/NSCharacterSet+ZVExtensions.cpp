@@ -4,8 +4,9 @@
 namespace zv {
 namespace {
 
+constexpr unichar kFirstUnexamined = 0xFFFF;
+
 std::u16string membersInBasicPlane(const Ref<NSCharacterSet>& set) {
-  constexpr unichar kFirstUnexamined = 0xFFFF;
   std::u16string members;
   for (unichar unit = 0; set && unit < kFirstUnexamined; ++unit) {
     if (set->characterIsMember(unit)) members += unit;
@@ -25,9 +26,16 @@ Ref<NSString> alphabetizedStringRepresentation(const Ref<NSCharacterSet>& self) 
 }
 
 void minusCharacterSet(const Ref<NSMutableCharacterSet>& self, const Ref<NSCharacterSet>& other) {
-  for (const unichar unit : membersInBasicPlane(other)) {
-    if (self->characterIsMember(unit)) self->removeCharactersInRange({unit, 1});
-  }
+  if (!other) return;
+  // One intersection with all that is to stay, as removing the members one by one would cost the
+  // size of `self` for each of them.
+  const auto unwanted = make<NSMutableCharacterSet>();
+  unwanted->addCharactersInRange({0, kFirstUnexamined});
+  unwanted->formIntersectionWithCharacterSet(other);
+  // Nothing to remove asks nothing of the receiver.
+  if (unwanted->isEqual(make<NSCharacterSet>())) return;
+  unwanted->invert();
+  self->formIntersectionWithCharacterSet(unwanted);
 }
 
 }  // namespace zv
