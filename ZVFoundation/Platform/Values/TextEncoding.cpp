@@ -201,10 +201,10 @@ std::u16string decodeFileName(std::string_view bytes) {
   return *decodeUTF8(bytes, [](std::uint8_t byte) { return kEscapedByteBase + byte; });
 }
 
-std::string encodeFileName(std::u16string_view text) {
-  return *encodeUTF8(text, [](UChar32 surrogate) -> std::optional<std::string> {
+std::optional<std::string> encodeFileName(std::u16string_view text) {
+  return encodeUTF8(text, [](UChar32 surrogate) -> std::optional<std::string> {
     const UChar32 byte = surrogate - kEscapedByteBase;
-    if (byte < 0x80 || byte > UINT8_MAX) return encodedReplacement(surrogate);
+    if (byte < 0x80 || byte > UINT8_MAX) return std::nullopt;
     return std::string(1, static_cast<char>(byte));
   });
 }
