@@ -9,7 +9,8 @@ class ZV_EXPORT NSLocale : public NSObject {
  public:
   explicit NSLocale(const Ref<NSString>& identifier) : _identifier(identifier->copy()) {}
 
-  /// Takes such as "de_DE" or "th_TH@calendar=buddhist". One that is unknown has neutral conventions.
+  /// Takes such as "de_DE" or "th_TH@calendar=buddhist". One that is unknown, or holds a NUL or a lone
+  /// surrogate, has neutral conventions.
   static Ref<NSLocale> localeWithLocaleIdentifier(const Ref<NSString>& identifier) {
     return make<NSLocale>(identifier);
   }

@@ -154,7 +154,9 @@ bool isASCII(std::u16string_view text) {
 }
 
 std::optional<NSStringEncoding> encodingForCharsetName(const std::string& name) {
-  // The name may come from a peer, and ICU would take anything but a known alias for a file to load.
+  // The name may come from a peer, and ICU would take anything but a known alias for a file to load,
+  // and read the name only up to a NUL.
+  if (name.find('\0') != std::string::npos) return std::nullopt;
   UErrorCode status = U_ZERO_ERROR;
   const char* canonical = ucnv_getAlias(name.c_str(), 0, &status);
   if (!canonical || U_FAILURE(status)) return std::nullopt;

@@ -27,7 +27,8 @@ enum NSStringEncoding : NSUInteger {
 
 ZV_EXPORT bool isASCII(std::u16string_view text);
 
-/// The encoding of an IANA character-set name, in any case; nothing for an unknown name.
+/// The encoding of an IANA character-set name, in any case; nothing for an unknown name, and for
+/// one that holds a NUL.
 ZV_EXPORT std::optional<NSStringEncoding> encodingForCharsetName(const std::string& name);
 
 /// Nothing when `bytes` are not valid in the encoding.
