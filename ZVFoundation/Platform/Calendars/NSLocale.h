@@ -14,7 +14,8 @@ class ZV_EXPORT NSLocale : public NSObject {
   static Ref<NSLocale> localeWithLocaleIdentifier(const Ref<NSString>& identifier) {
     return make<NSLocale>(identifier);
   }
-  /// What `LC_ALL`, the category's own variable or `LANG` names. The C and POSIX locales count as "en_US".
+  /// What `LC_ALL`, the category's own variable or `LANG` names; a null category has no variable of its
+  /// own. The C and POSIX locales count as "en_US".
   static Ref<NSLocale> currentLocale(const char* category = "LC_TIME");
 
   const Ref<NSString>& localeIdentifier() const { return _identifier; }
