@@ -94,6 +94,23 @@ TEST_F(KeychainCredentials, ANewPasswordReplacesTheOldOneButAMissingOneDoesNot) 
   EXPECT_EQ(keyring.itemCount(), 2U);
 }
 
+TEST_F(KeychainCredentials, WhatUTF8CannotHoldExactlyStaysOutOfTheKeychain) {
+  const auto lone = [](const char* text) { return make<NSString>(toUTF16(text) + char16_t{0xDFFF}); };
+  const struct {
+    Ref<NSString> user, password, host;
+  } cases[] = {{"ann", lone("pw"), "one.example"},
+               {lone("ann"), "pw", "two.example"},
+               {"ann", "pw", lone("three.example")}};
+  for (const auto& [user, password, host] : cases) {
+    const auto space = make<NSURLProtectionSpace>(host, 22, "sftp");
+    setCredentialReally(storage, NSURLCredential::credentialWithUser(user, password, kPermanent), space);
+    EXPECT_EQUAL_OBJECTS(
+        storage.credentialsForProtectionSpace(space),
+        only(NSURLCredential::credentialWithUser(user, password, NSURLCredentialPersistenceForSession)));
+  }
+  EXPECT_EQ(keyring.itemCount(), 0U);
+}
+
 TEST_F(KeychainCredentials, StoringSwallowsWhatTheStorageRaises) {
   const test::CapturedLog log;
   setCredentialReally(storage, nullptr, space("sftp"));

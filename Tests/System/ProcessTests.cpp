@@ -66,6 +66,20 @@ TEST(ProcessLookUp, FindsNamesWithAwkwardCharacters) {
   }
 }
 
+TEST(ProcessLookUp, ALoneSurrogateStandsForItsByteOrMatchesNothing) {
+  const std::string stem = uniqueStem();
+  const NamedProcess replaced(stem + "\uFFFD");
+  const NamedProcess stray(stem + "-\xFF");
+
+  EXPECT_EQ(processIdentifierOfTaskWithName(NSString::stringWithFileSystemBytes(stem + "-\xFF")),
+            stray.pid());
+  EXPECT_EQ(processIdentifierOfTaskWithName(make<NSString>(toUTF16(stem) + char16_t{0xD800})),
+            ZVNoSuchProcess);
+  EXPECT_EQ(
+      processIdentifiersOfTaskWithName(make<NSString>(toUTF16(stem) + char16_t{0xDFFF}), getuid())->count(),
+      0U);
+}
+
 TEST(ProcessLookUp, SixteenCharactersCountThoughTheKernelKeepsFifteen) {
   const std::string fifteen = uniqueStem() + "-fifteen";
   const NamedProcess exact(fifteen);

@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include "Tests/Support/ChildProcess.h"
 #include "Tests/Support/ResourceLimits.h"
 #include "Tests/Support/Testing.h"
+#include "ZVFoundation/Platform/Files/FileDescriptor.h"
 #include "ZVFoundation/Platform/Files/NSBundle.h"
 #include "ZVFoundation/Platform/Files/NSFileHandle.h"
 #include "ZVFoundation/Platform/Files/NSFileManager.h"
@@ -18,6 +20,7 @@
 #include "ZVFoundation/Platform/Files/UserFolders.h"
 #include "ZVFoundation/Platform/Formats/NSPropertyListSerialization.h"
 #include "ZVFoundation/Platform/Values/NSNull.h"
+#include "ZVFoundation/Platform/Values/NSNumber.h"
 
 namespace zv {
 namespace {
@@ -44,6 +47,11 @@ class FullDisk {
 
 std::string preferencesFile(const std::string& name) {
   return userConfigDirectory()->UTF8String() + "/ZVFoundation/Preferences/" + name;
+}
+
+/// `prefix` and then one UTF-16 unit, which may be half of a pair.
+Ref<NSString> endingIn(std::string_view prefix, char16_t unit) {
+  return make<NSString>(toUTF16(prefix) + unit);
 }
 
 TEST(AtomicWrite, AFullDiskLeavesTheOldContentAndNoDraft) {
@@ -88,6 +96,26 @@ TEST(NSFileManager, RemovesALinkButNotWhatItPointsTo) {
   EXPECT_TRUE(NSFileManager().removeItemAtPath(folder / "link/"));
   EXPECT_TRUE(fs::exists(kept));
   EXPECT_FALSE(NSFileManager().removeItemAtPath(folder / "link"));
+}
+
+TEST(Paths, ALoneSurrogateNamesTheByteItStandsForOrNoFile) {
+  const test::ScratchFolder folder;
+  const std::string replacement = folder.write("x\uFFFD", "replacement");
+  folder.write("x\xFF", "byte");
+  EXPECT_EQ(NSData::dataWithContentsOfFile(endingIn(folder / "x", 0xDCFF))->view(), "byte");
+
+  for (const char16_t unit : {0xD800, 0xDBFF, 0xDFFF, 0xDC7F}) {
+    SCOPED_TRACE(static_cast<int>(unit));
+    const Ref<NSString> path = endingIn(folder / "x", unit);
+    Ref<NSError> error;
+    EXPECT_FALSE(NSData::dataWithContentsOfFile(path, &error));
+    EXPECT_EQ(error->code(), ENOENT);
+    EXPECT_FALSE(FileDescriptor::open(path, O_WRONLY));
+    EXPECT_FALSE(NSData::dataWithBytes("new")->writeToFile(path, true));
+    EXPECT_FALSE(NSData::dataWithBytes("new")->writeToFile(path, false));
+    EXPECT_FALSE(NSFileManager().fileExistsAtPath(path));
+  }
+  EXPECT_EQ(test::contentsOfFile(replacement), "replacement");
 }
 
 TEST(NSFileHandle, ReadsAndRewinds) {
@@ -147,6 +175,34 @@ TEST(Preferences, TwoProcessesThatSetDifferentKeysLoseNeither) {
 TEST(Preferences, AnIdentifierStaysInsideTheFolder) {
   CFPreferencesSetAppValue("key", "value", "../../out");
   EXPECT_TRUE(fs::exists(preferencesFile("..%2F..%2Fout.plist")));
+}
+
+TEST(Preferences, EveryIdentifierHasAFileOfItsOwn) {
+  // An identifier that a file name spells keeps the file that it always had. Any other (a lone
+  // surrogate that stands for no byte, or escaped bytes that spell another identifier) spells out
+  // its lone surrogates.
+  const struct {
+    Ref<NSString> identifier;
+    const char* file;
+  } cases[] = {
+      {"id\uFFFD", "id%EF%BF%BD.plist"},
+      {endingIn("id", 0xD800), "id%uD800.plist"},
+      {"id%uD800", "id%25uD800.plist"},
+      {endingIn("id", 0xDC80), "id%80.plist"},
+      {"idé", "id%C3%A9.plist"},
+      {make<NSString>(std::u16string{u'i', u'd', 0xDCC3, 0xDCA9}), "id%uDCC3%uDCA9.plist"},
+      {endingIn("id/", 0xDFFF), "id%2F%uDFFF.plist"},
+  };
+  for (NSInteger index = 0; const auto& test : cases) {
+    CFPreferencesSetAppValue("index", NSNumber::numberWithInteger(index++), test.identifier);
+  }
+  for (NSInteger index = 0; const auto& [identifier, file] : cases) {
+    SCOPED_TRACE(file);
+    EXPECT_TRUE(CFPreferencesAppSynchronize(identifier));
+    EXPECT_EQUAL_OBJECTS(CFPreferencesCopyAppValue("index", identifier),
+                         NSNumber::numberWithInteger(index++));
+    EXPECT_TRUE(fs::exists(preferencesFile(file)));
+  }
 }
 
 TEST(Preferences, WhatCannotBeWrittenStillHoldsAndBlocksNothingElse) {

@@ -61,14 +61,28 @@ TEST(SecKeychain, TellsALockedKeyringFromAMissingItem) {
   EXPECT_EQ(add("bob", "secret"), errSecAuthFailed);
 }
 
-TEST(SecKeychain, RefusesANameThatANULWouldTurnIntoAnother) {
+TEST(SecKeychain, RefusesANameThatANULOrALoneSurrogateWouldTurnIntoAnother) {
   test::PrivateKeyring keyring;
   ASSERT_EQ(add("ann", "secret"), errSecSuccess);
-  const std::string impostor("ann\0x", 5);
+  ASSERT_EQ(add("ann\uFFFD", "hers"), errSecSuccess);
+  const auto withLoneSurrogate = [](const char* text) {
+    return make<NSString>(toUTF16(text) + char16_t{0xD800});
+  };
+  const Ref<NSString> impostors[] = {std::string("ann\0x", 5), withLoneSurrogate("ann")};
 
-  EXPECT_EQ(passwordOf(impostor), std::to_string(errSecParam));
-  EXPECT_EQ(add(impostor, "other"), errSecParam);
+  for (const auto& impostor : impostors) {
+    EXPECT_EQ(passwordOf(impostor), std::to_string(errSecParam));
+    EXPECT_EQ(add(impostor, "other"), errSecParam);
+    EXPECT_EQ(SecKeychainAddGenericPassword(impostor, "ann", NSData::dataWithBytes("other")), errSecParam);
+    EXPECT_EQ(SecKeychainAddInternetPassword(impostor, "ann", 22, kSecProtocolTypeSSH,
+                                             kSecAuthenticationTypeDefault, NSData::dataWithBytes("other")),
+              errSecParam);
+    SecKeychainSearch search;
+    EXPECT_EQ(SecKeychainSearchCreateFromAttributes(impostor, kSecProtocolTypeSSH, 22, &search), errSecParam);
+  }
   EXPECT_EQ(passwordOf("ann"), "secret");
+  EXPECT_EQ(passwordOf("ann\uFFFD"), "hers");
+  EXPECT_EQ(keyring.itemCount(), 2U);
 }
 
 TEST(SecKeychain, OutlivesTheSessionBus) {

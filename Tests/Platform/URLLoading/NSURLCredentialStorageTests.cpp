@@ -58,6 +58,28 @@ TEST(NSURLCredentialStorage, GivesACredentialToNoOtherSpace) {
   for (const auto& other : others) EXPECT_EQ(storage.credentialsForProtectionSpace(other), nullptr);
 }
 
+TEST(NSURLCredentialStorage, KeepsForTheSessionAPermanentCredentialThatUTF8CannotHold) {
+  test::PrivateKeyring keyring;
+  NSURLCredentialStorage storage;
+  const auto lone = [](const char* text) { return make<NSString>(toUTF16(text) + char16_t{0xD800}); };
+  const struct {
+    Ref<NSString> user, password;
+    Ref<NSURLProtectionSpace> space;
+  } cases[] = {
+      {"ann", lone("pw"), make<NSURLProtectionSpace>("one.example", 443, "https", "Calendars")},
+      {lone("ann"), "pw", make<NSURLProtectionSpace>("two.example", 443, "https", "Calendars")},
+      {"ann", "pw", make<NSURLProtectionSpace>("three.example", 443, "https", lone("Calendars"))},
+      {"ann", "pw", make<NSURLProtectionSpace>(lone("four.example"), 443, "https", "Calendars")},
+  };
+  for (const auto& [user, password, where] : cases) {
+    SCOPED_TRACE(where->description()->UTF8String());
+    storage.setCredential(NSURLCredential::credentialWithUser(user, password, kPermanent), where);
+    EXPECT_EQUAL_OBJECTS(storage.credentialsForProtectionSpace(where),
+                         only(NSURLCredential::credentialWithUser(user, password, kForSession)));
+  }
+  EXPECT_EQ(keyring.itemCount(), 0U);
+}
+
 TEST(NSURLCredentialStorage, KeepsAPermanentCredentialForTheSessionWhereNoServiceRuns) {
   const test::CapturedLog log;
   NSURLCredentialStorage storage;

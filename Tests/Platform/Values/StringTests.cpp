@@ -1,6 +1,11 @@
 #include <climits>
 
 #include "Tests/Support/Testing.h"
+#include "ZVFoundation/Platform/Calendars/NSCalendar.h"
+#include "ZVFoundation/Platform/Calendars/NSLocale.h"
+#include "ZVFoundation/Platform/Files/UserFolders.h"
+#include "ZVFoundation/Platform/Formats/NSXMLDocument.h"
+#include "ZVFoundation/Platform/Values/CFStringTokenizer.h"
 #include "ZVFoundation/Platform/Values/NSArray.h"
 #include "ZVFoundation/Platform/Values/NSData.h"
 #include "ZVFoundation/Platform/Values/NSScanner.h"
@@ -93,6 +98,46 @@ TEST(NSString, TakesPathsApart) {
     EXPECT_EQ(path->stringByDeletingPathExtension(), test.stem);
   }
   EXPECT_EQ(text("~/x")->stringByExpandingTildeInPath(), std::string(getenv("HOME")) + "/x");
+}
+
+/// `name`, then a NUL and more, which a C function would not read.
+std::string cutShort(const std::string& name) { return name + std::string("\0evil", 5); }
+
+TEST(CNames, TextThatANameCannotHoldExactlyNamesNothing) {
+  const auto encodingOf = [](const std::string& name) -> Ref<NSString> {
+    const auto encoding = encodingForCharsetName(name);
+    return encoding ? NSString::stringWithFormat("%lu", *encoding) : nullptr;
+  };
+  const auto calendarOf = [](const Ref<NSString>& locale) {
+    return NSCalendar::calendarForLocale(NSLocale::localeWithLocaleIdentifier(locale))->calendarIdentifier();
+  };
+  const auto sentencesFor = [](const Ref<NSString>& locale) {
+    const Ref<NSString> text = "Mr. Smith came. He left.";
+    const CFStringTokenizer tokenizer(text, text->wholeRange(), kCFStringTokenizerUnitSentence,
+                                      NSLocale::localeWithLocaleIdentifier(locale));
+    return NSString::stringWithFormat("%lu", tokenizer.tokensFromIndex(0).size());
+  };
+  const auto link = NSXMLDocument::initWithData(NSData::dataWithBytes("<a href=\"x\"/>"))->rootElement();
+
+  const struct {
+    Ref<NSString> actual, expected;
+  } cases[] = {
+      {NSHomeDirectoryForUser("root"), "/root"},
+      {NSHomeDirectoryForUser(cutShort("root")), nullptr},
+      {NSHomeDirectoryForUser(make<NSString>(u"root" + std::u16string(1, 0xD800))), nullptr},
+      {text(cutShort("~root") + "/x")->stringByExpandingTildeInPath(), cutShort("~root") + "/x"},
+      {encodingOf("utf-8"), "4"},
+      {encodingOf(cutShort("utf-8")), nullptr},
+      {calendarOf("th_TH"), "buddhist"},
+      {calendarOf(cutShort("th_TH")), "gregorian"},
+      {sentencesFor("en@ss=standard"), "2"},
+      {sentencesFor(cutShort("en@ss=standard")), "3"},
+      {link->attributeForName("href"), "x"},
+      {link->attributeForName(cutShort("href")), nullptr},
+  };
+  for (std::size_t row = 0; row < std::size(cases); ++row) {
+    EXPECT_EQUAL_OBJECTS(cases[row].actual, cases[row].expected) << "row " << row;
+  }
 }
 
 TEST(NSMutableString, MayBeEditedWithItself) {

@@ -9,11 +9,13 @@ class ZV_EXPORT NSLocale : public NSObject {
  public:
   explicit NSLocale(const Ref<NSString>& identifier) : _identifier(identifier->copy()) {}
 
-  /// Takes such as "de_DE" or "th_TH@calendar=buddhist". One that is unknown has neutral conventions.
+  /// Takes such as "de_DE" or "th_TH@calendar=buddhist". One that is unknown, or holds a NUL or a lone
+  /// surrogate, has neutral conventions.
   static Ref<NSLocale> localeWithLocaleIdentifier(const Ref<NSString>& identifier) {
     return make<NSLocale>(identifier);
   }
-  /// What `LC_ALL`, the category's own variable or `LANG` names. The C and POSIX locales count as "en_US".
+  /// What `LC_ALL`, the category's own variable or `LANG` names; a null category has no variable of its
+  /// own. The C and POSIX locales count as "en_US".
   static Ref<NSLocale> currentLocale(const char* category = "LC_TIME");
 
   const Ref<NSString>& localeIdentifier() const { return _identifier; }

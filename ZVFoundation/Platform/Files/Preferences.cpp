@@ -31,7 +31,7 @@ FileDescriptor openPreferencesFolder(MissingFolders missing) {
 
 /// A single file name whatever the identifier holds, and another for every identifier.
 Ref<NSString> fileNameFor(const Ref<NSString>& applicationID) {
-  const Ref<NSString> escaped = escapePathBytes(encodeFileName(applicationID->characters()));
+  const Ref<NSString> escaped = escapeFileNameText(applicationID->characters());
   return escaped->stringByReplacingOccurrencesOfString("/", "%2F")->stringByAppendingString(".plist");
 }
 

@@ -8,17 +8,20 @@
 #include <vector>
 
 #include "ZVFoundation/Platform/Files/Private/OwnFolders.h"
+#include "ZVFoundation/Platform/Values/Private/CText.h"
 
 namespace zv {
 
 Ref<NSString> NSHomeDirectory() { return NSString::stringWithFileSystemBytes(g_get_home_dir()); }
 
 Ref<NSString> NSHomeDirectoryForUser(const Ref<NSString>& user) {
+  const std::optional<std::string> name = exactCString(*user);
+  if (!name) return nullptr;
   constexpr std::size_t kRoomForEntry = 16384;
   std::vector<char> buffer(kRoomForEntry);
   passwd entry{};
   passwd* found = nullptr;
-  getpwnam_r(user->UTF8String().c_str(), &entry, buffer.data(), buffer.size(), &found);
+  getpwnam_r(name->c_str(), &entry, buffer.data(), buffer.size(), &found);
   return found ? NSString::stringWithFileSystemBytes(found->pw_dir) : nullptr;
 }
 

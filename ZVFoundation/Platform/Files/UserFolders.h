@@ -5,7 +5,7 @@
 namespace zv {
 
 ZV_EXPORT Ref<NSString> NSHomeDirectory();
-/// Nil for an unknown user.
+/// Nil for an unknown user, and for a name that holds a NUL or a lone surrogate.
 ZV_EXPORT Ref<NSString> NSHomeDirectoryForUser(const Ref<NSString>& user);
 
 /// The XDG base folders. They need not exist yet.

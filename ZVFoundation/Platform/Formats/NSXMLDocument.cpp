@@ -7,6 +7,7 @@
 #include "ZVFoundation/Platform/Formats/Private/XMLParsing.h"
 #include "ZVFoundation/Platform/Objects/CHandle.h"
 #include "ZVFoundation/Platform/Values/NSArray.h"
+#include "ZVFoundation/Platform/Values/Private/CText.h"
 
 namespace zv {
 namespace {
@@ -90,8 +91,9 @@ Ref<NSString> NSXMLElement::stringValue() const {
 }
 
 Ref<NSString> NSXMLElement::attributeForName(const Ref<NSString>& name) const {
-  const OwnedText text(
-      xmlGetProp(asNode(_node), reinterpret_cast<const xmlChar*>(name->UTF8String().c_str())));
+  const std::optional<std::string> wanted = exactCString(*name);
+  if (!wanted) return nullptr;
+  const OwnedText text(xmlGetProp(asNode(_node), reinterpret_cast<const xmlChar*>(wanted->c_str())));
   return asChars(text.get());
 }
 

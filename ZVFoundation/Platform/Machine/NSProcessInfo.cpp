@@ -19,7 +19,7 @@ Ref<NSString> NSProcessInfo::processName() const { return program_invocation_sho
 int NSProcessInfo::processIdentifier() const { return getpid(); }
 
 Ref<NSString> NSProcessInfo::environmentVariable(const char* name) const {
-  const char* value = std::getenv(name);
+  const char* value = name ? std::getenv(name) : nullptr;
   return value && *value ? NSString::stringWithFileSystemBytes(value) : nullptr;
 }
 

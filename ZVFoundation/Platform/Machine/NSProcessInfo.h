@@ -12,7 +12,7 @@ class ZV_EXPORT NSProcessInfo : public NSObject {
   Ref<NSString> processName() const;
   int processIdentifier() const;
 
-  /// The value of an environment variable; nil when it is unset or empty.
+  /// The value of an environment variable; nil when it is unset or empty, and for a null name.
   Ref<NSString> environmentVariable(const char* name) const;
 };
 

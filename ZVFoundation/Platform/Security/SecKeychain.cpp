@@ -2,6 +2,7 @@
 
 #include "ZVFoundation/Platform/Objects/NSError.h"
 #include "ZVFoundation/Platform/Security/Private/SecretService.h"
+#include "ZVFoundation/Platform/Values/Private/CText.h"
 
 namespace zv {
 namespace {
@@ -13,24 +14,30 @@ std::string textOfCode(OSType code) {
           static_cast<char>(code)};
 }
 
-secrets::Attributes internetPasswordsOf(const Ref<NSString>& server, SecProtocolType protocol,
-                                        NSInteger port) {
-  return {{secrets::kSchemaAttribute, "ZVFoundation.InternetPassword"},
-          {"server", server->UTF8String()},
-          {"protocol", textOfCode(protocol)},
-          {"port", std::to_string(port)}};
+/// Each of these gives nothing for a name that the service cannot file exactly (see `exactCString`).
+std::optional<secrets::Attributes> internetPasswordsOf(const Ref<NSString>& server, SecProtocolType protocol,
+                                                       NSInteger port) {
+  const auto name = server ? exactCString(*server) : std::nullopt;
+  if (!name) return std::nullopt;
+  return secrets::Attributes{{secrets::kSchemaAttribute, "ZVFoundation.InternetPassword"},
+                             {"server", *name},
+                             {"protocol", textOfCode(protocol)},
+                             {"port", std::to_string(port)}};
 }
 
-secrets::Attributes genericPasswordsOf(const Ref<NSString>& service) {
-  return {{secrets::kSchemaAttribute, "ZVFoundation.GenericPassword"}, {"service", service->UTF8String()}};
+std::optional<secrets::Attributes> genericPasswordsOf(const Ref<NSString>& service) {
+  const auto name = service ? exactCString(*service) : std::nullopt;
+  if (!name) return std::nullopt;
+  return secrets::Attributes{{secrets::kSchemaAttribute, "ZVFoundation.GenericPassword"}, {"service", *name}};
 }
 
-OSStatus addPassword(secrets::Attributes attributes, const Ref<NSString>& place, const Ref<NSString>& account,
-                     const Ref<NSData>& password) {
-  if (!account || !password) return errSecParam;
-  attributes[kAccountAttribute] = account->UTF8String();
+OSStatus addPassword(std::optional<secrets::Attributes> attributes, const Ref<NSString>& place,
+                     const Ref<NSString>& account, const Ref<NSData>& password) {
+  const auto accountName = account ? exactCString(*account) : std::nullopt;
+  if (!attributes || !accountName || !password) return errSecParam;
+  (*attributes)[kAccountAttribute] = *accountName;
   const auto label = NSString::stringWithFormat("%@ (%@)", place, account);
-  return secrets::store(attributes, label->UTF8String(), password->view());
+  return secrets::store(*attributes, label->UTF8String(), password->view());
 }
 
 OSStatus findNewest(const secrets::Attributes& query, secrets::Load load, secrets::Item* newest) {
@@ -47,36 +54,35 @@ OSStatus SecKeychainAddInternetPassword(const Ref<NSString>& server, const Ref<N
                                         std::uint16_t port, SecProtocolType protocol,
                                         SecAuthenticationType authenticationType,
                                         const Ref<NSData>& password) {
-  if (!server) return errSecParam;
   auto attributes = internetPasswordsOf(server, protocol, port);
-  attributes["authentication"] = textOfCode(authenticationType);
+  if (attributes) (*attributes)["authentication"] = textOfCode(authenticationType);
   return addPassword(std::move(attributes), server, account, password);
 }
 
 OSStatus SecKeychainAddGenericPassword(const Ref<NSString>& service, const Ref<NSString>& account,
                                        const Ref<NSData>& password) {
-  if (!service) return errSecParam;
   return addPassword(genericPasswordsOf(service), service, account, password);
 }
 
 OSStatus SecKeychainFindGenericPassword(const Ref<NSString>& service, const Ref<NSString>& account,
                                         Ref<SecKeychainItem>* item) {
-  if (!service) return errSecParam;
   auto query = genericPasswordsOf(service);
-  if (account) query[kAccountAttribute] = account->UTF8String();
+  const auto accountName = account ? exactCString(*account) : std::string();
+  if (!query || !accountName) return errSecParam;
+  if (account) (*query)[kAccountAttribute] = *accountName;
 
   secrets::Item found;
-  const OSStatus status = findNewest(query, secrets::Load::attributesOnly, &found);
+  const OSStatus status = findNewest(*query, secrets::Load::attributesOnly, &found);
   if (status == errSecSuccess) setIfWanted(item, make<SecKeychainItem>(std::move(found.attributes)));
   return status;
 }
 
 OSStatus SecKeychainSearchCreateFromAttributes(const Ref<NSString>& server, SecProtocolType protocol,
                                                NSInteger port, SecKeychainSearch* search) {
-  if (!server || !search) return errSecParam;
+  const auto query = internetPasswordsOf(server, protocol, port);
+  if (!query || !search) return errSecParam;
   std::vector<secrets::Item> items;
-  const OSStatus status =
-      secrets::search(internetPasswordsOf(server, protocol, port), secrets::Load::attributesOnly, &items);
+  const OSStatus status = secrets::search(*query, secrets::Load::attributesOnly, &items);
   search->clear();
   for (auto& item : items) search->push_back(make<SecKeychainItem>(std::move(item.attributes)));
   return status;

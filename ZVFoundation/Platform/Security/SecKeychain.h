@@ -5,6 +5,9 @@
 ///
 /// Any thread may call. A call waits for the service, and for the user when a keyring has to be
 /// unlocked; where no service runs it gives `errSecNotAvailable` at once.
+///
+/// A name (server, service or account) that holds a NUL or a lone surrogate gives `errSecParam`: the
+/// service could file it only under another name, which may be another user's item.
 
 #include <deque>
 #include <map>

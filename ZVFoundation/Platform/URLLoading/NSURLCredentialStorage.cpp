@@ -3,27 +3,35 @@
 #include "ZVFoundation/Platform/Objects/Immortal.h"
 #include "ZVFoundation/Platform/Objects/NSException.h"
 #include "ZVFoundation/Platform/Security/Private/SecretService.h"
+#include "ZVFoundation/Platform/Values/Private/CText.h"
 
 namespace zv {
 namespace {
 
 constexpr const char* kUserAttribute = "user";
 
-/// Every attribute is always there: one that is left out of a search matches any value.
-secrets::Attributes attributesOf(const NSURLProtectionSpace& space) {
-  const auto text = [](const Ref<NSString>& value) { return value ? value->UTF8String() : std::string(); };
-  return {{secrets::kSchemaAttribute, "ZVFoundation.URLCredential"},
-          {"host", text(space.host())},
-          {"port", std::to_string(space.port())},
-          {"scheme", text(space.protocol())},
-          {"realm", text(space.realm())},
-          {"method", text(space.authenticationMethod())}};
+/// Every attribute is always there: one that is left out of a search matches any value. Nothing
+/// when the service cannot file a text exactly, as it would then stand for another space.
+std::optional<secrets::Attributes> attributesOf(const NSURLProtectionSpace& space) {
+  secrets::Attributes attributes{{secrets::kSchemaAttribute, "ZVFoundation.URLCredential"},
+                                 {"port", std::to_string(space.port())}};
+  const std::pair<const char*, Ref<NSString>> texts[] = {{"host", space.host()},
+                                                         {"scheme", space.protocol()},
+                                                         {"realm", space.realm()},
+                                                         {"method", space.authenticationMethod()}};
+  for (const auto& [name, value] : texts) {
+    const auto text = value ? exactCString(*value) : std::string();
+    if (!text) return std::nullopt;
+    attributes[name] = *text;
+  }
+  return attributes;
 }
 
 Ref<NSMutableDictionary> permanentCredentials(const NSURLProtectionSpace& space) {
   auto credentials = NSMutableDictionary::dictionary();
+  const auto query = attributesOf(space);
   std::vector<secrets::Item> items;
-  if (secrets::search(attributesOf(space), secrets::Load::withSecrets, &items) != errSecSuccess) {
+  if (!query || secrets::search(*query, secrets::Load::withSecrets, &items) != errSecSuccess) {
     return credentials;
   }
   for (auto& [attributes, secret] : items) {
@@ -34,13 +42,18 @@ Ref<NSMutableDictionary> permanentCredentials(const NSURLProtectionSpace& space)
   return credentials;
 }
 
+/// Stores nothing, and gives false, when the service would hold another user, password or space than
+/// the credential's: UTF-8 has no form for a lone surrogate.
 bool storePermanently(const NSURLCredential& credential, const Ref<NSURLProtectionSpace>& space) {
-  if (!credential.password()) return false;
   auto attributes = attributesOf(*space);
-  attributes[kUserAttribute] = credential.user()->UTF8String();
+  const auto user = exactCString(*credential.user());
+  const auto password = credential.password()
+                            ? credential.password()->cStringUsingEncoding(NSUTF8StringEncoding)
+                            : std::nullopt;
+  if (!attributes || !user || !password) return false;
+  (*attributes)[kUserAttribute] = *user;
   const auto label = NSString::stringWithFormat("%@ (%@)", space, credential.user());
-  return secrets::store(attributes, label->UTF8String(), credential.password()->UTF8String()) ==
-         errSecSuccess;
+  return secrets::store(*attributes, label->UTF8String(), *password) == errSecSuccess;
 }
 
 }  // namespace

@@ -21,8 +21,9 @@ class ZV_EXPORT NSURLCredentialStorage : public NSObject {
   Ref<NSDictionary> credentialsForProtectionSpace(const Ref<NSURLProtectionSpace>& space) const;
 
   /// Keeps the credential as long as its persistence says, in place of the user's earlier one. A
-  /// permanent one that has no password, or that the service does not take, is kept as one for the
-  /// session. A nil argument or user raises `NSInvalidArgumentException`.
+  /// permanent one that has no password, that the service does not take, or whose user, password or
+  /// space UTF-8 cannot hold exactly (a lone surrogate has no UTF-8), is kept as one for the session.
+  /// A nil argument or user raises `NSInvalidArgumentException`.
   void setCredential(const Ref<NSURLCredential>& credential, const Ref<NSURLProtectionSpace>& space);
 
  private:

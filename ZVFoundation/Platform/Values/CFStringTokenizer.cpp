@@ -8,6 +8,7 @@
 #include "ZVFoundation/Platform/Machine/Private/UserLocale.h"
 #include "ZVFoundation/Platform/Objects/CHandle.h"
 #include "ZVFoundation/Platform/Objects/NSException.h"
+#include "ZVFoundation/Platform/Values/Private/CText.h"
 
 namespace zv {
 namespace {
@@ -47,7 +48,9 @@ std::vector<NSRange> findTokens(std::u16string_view text, NSRange range, UBreakI
 CFStringTokenizer::CFStringTokenizer(const Ref<NSString>& string, NSRange range,
                                      CFStringTokenizerOptions options, const Ref<NSLocale>& locale)
     : _options(options),
-      _locale(locale ? locale->localeIdentifier()->UTF8String() : userLocaleIdentifier("LC_CTYPE")) {
+      // An identifier that ICU would read cut short or changed is an unknown one: the root's rules.
+      _locale(locale ? exactCString(*locale->localeIdentifier()).value_or("")
+                     : userLocaleIdentifier("LC_CTYPE")) {
   setString(string, range);
 }
 

@@ -38,7 +38,7 @@ Ref<NSString> NSString::stringWithFileSystemBytes(std::string_view bytes) {
 }
 
 std::string NSString::fileSystemRepresentation() const {
-  return _units.find(u'\0') == npos ? encodeFileName(_units) : std::string();
+  return _units.find(u'\0') == npos ? encodeFileName(_units).value_or("") : std::string();
 }
 
 Ref<NSString> NSString::pathWithComponents(const Ref<NSArray>& components) {

@@ -116,7 +116,8 @@ class ZV_EXPORT NSString : public NSObject {
   /// \name Paths
   /// @{
   static Ref<NSString> pathWithComponents(const Ref<NSArray>& components);
-  /// The bytes for a system call. Empty, which names no file, when the path holds a NUL.
+  /// The bytes for a system call. Empty, which names no file, when the path holds a NUL or a lone
+  /// surrogate that stands for no byte.
   std::string fileSystemRepresentation() const;
   bool isAbsolutePath() const { return _units.starts_with(u'/'); }
   /// An absolute path begins with the component "/"; a trailing slash is a last component "/".

@@ -168,9 +168,11 @@ Ref<NSString> NSURL::description() const { return _string; }
 Ref<NSURL> CFURLCreateCopyAppendingPathComponent(const Ref<NSURL>& url, const Ref<NSString>& component,
                                                  bool isDirectory) {
   if (!url || !component || !hasHierarchicalPath(url)) return nullptr;
+  const std::optional<std::string> name = encodeFileName(component->characters());
+  if (!name) return nullptr;
   std::string path = url->encodedPath()->UTF8String();
   if (!path.ends_with('/')) path += '/';
-  if (component != "/") path += escapePathBytes(encodeFileName(component->characters()));
+  if (component != "/") path += escapePathBytes(*name);
   if (isDirectory && !path.ends_with('/')) path += '/';
   return url->URLByReplacingEncodedPath(path);
 }

@@ -63,7 +63,7 @@ class ZV_EXPORT NSURL : public NSObject {
 };
 
 /// Adds a slash unless the path ends with one, then `component` (escaped), then a slash if it is a
-/// folder. Nil for a URL without a path.
+/// folder. Nil for a URL without a path, and for a component that names no file.
 ZV_EXPORT Ref<NSURL> CFURLCreateCopyAppendingPathComponent(const Ref<NSURL>& url,
                                                            const Ref<NSString>& component, bool isDirectory);
 

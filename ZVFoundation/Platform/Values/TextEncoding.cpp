@@ -154,7 +154,9 @@ bool isASCII(std::u16string_view text) {
 }
 
 std::optional<NSStringEncoding> encodingForCharsetName(const std::string& name) {
-  // The name may come from a peer, and ICU would take anything but a known alias for a file to load.
+  // The name may come from a peer, and ICU would take anything but a known alias for a file to load,
+  // and read the name only up to a NUL.
+  if (name.find('\0') != std::string::npos) return std::nullopt;
   UErrorCode status = U_ZERO_ERROR;
   const char* canonical = ucnv_getAlias(name.c_str(), 0, &status);
   if (!canonical || U_FAILURE(status)) return std::nullopt;
@@ -201,10 +203,10 @@ std::u16string decodeFileName(std::string_view bytes) {
   return *decodeUTF8(bytes, [](std::uint8_t byte) { return kEscapedByteBase + byte; });
 }
 
-std::string encodeFileName(std::u16string_view text) {
-  return *encodeUTF8(text, [](UChar32 surrogate) -> std::optional<std::string> {
+std::optional<std::string> encodeFileName(std::u16string_view text) {
+  return encodeUTF8(text, [](UChar32 surrogate) -> std::optional<std::string> {
     const UChar32 byte = surrogate - kEscapedByteBase;
-    if (byte < 0x80 || byte > UINT8_MAX) return encodedReplacement(surrogate);
+    if (byte < 0x80 || byte > UINT8_MAX) return std::nullopt;
     return std::string(1, static_cast<char>(byte));
   });
 }

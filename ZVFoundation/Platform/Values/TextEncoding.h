@@ -27,7 +27,8 @@ enum NSStringEncoding : NSUInteger {
 
 ZV_EXPORT bool isASCII(std::u16string_view text);
 
-/// The encoding of an IANA character-set name, in any case; nothing for an unknown name.
+/// The encoding of an IANA character-set name, in any case; nothing for an unknown name, and for
+/// one that holds a NUL.
 ZV_EXPORT std::optional<NSStringEncoding> encodingForCharsetName(const std::string& name);
 
 /// Nothing when `bytes` are not valid in the encoding.
@@ -43,6 +44,8 @@ ZV_EXPORT std::string toUTF8(std::u16string_view text);
 /// The conversions for file names, which need not be UTF-8: a stray byte travels as a lone
 /// surrogate from U+DC80 to U+DCFF, so that every name makes the round trip.
 ZV_EXPORT std::u16string decodeFileName(std::string_view bytes);
-ZV_EXPORT std::string encodeFileName(std::u16string_view text);
+/// Nothing when `text` holds a lone surrogate that stands for no byte: such a name names no file,
+/// and a stand-in for it would name another one.
+ZV_EXPORT std::optional<std::string> encodeFileName(std::u16string_view text);
 
 }  // namespace zv

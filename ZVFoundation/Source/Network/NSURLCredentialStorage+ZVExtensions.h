@@ -25,7 +25,8 @@ ZV_EXPORT Ref<NSDictionary> credentialsForProtectionSpaceDiggingALittleDeeper(
     const NSURLCredentialStorage& self, const Ref<NSURLProtectionSpace>& space);
 
 /// Sets the credential in the storage. A permanent password for an "ftps" or "sftp" space also goes
-/// into the keychain, in place of the user's earlier one. Raises nothing and reports nothing.
+/// into the keychain, in place of the user's earlier one, unless UTF-8 cannot hold it, its user or
+/// the host exactly. Raises nothing and reports nothing.
 ZV_EXPORT void setCredentialReally(NSURLCredentialStorage& self, const Ref<NSURLCredential>& credential,
                                    const Ref<NSURLProtectionSpace>& space);
 

@@ -26,8 +26,9 @@ std::optional<std::vector<ProcessEntry>> processTable() {
 
 bool isLowSurrogate(unichar unit) { return (unit & 0xFC00) == 0xDC00; }
 
-/// The cut never splits a surrogate pair, as half of one would match no name.
-std::string significantBytes(std::u16string_view name) {
+/// The cut never splits a surrogate pair, as half of one would match no name. Nothing when the
+/// name holds a lone surrogate that stands for no byte, which no command name holds.
+std::optional<std::string> significantBytes(std::u16string_view name) {
   const bool splitsPair =
       name.size() > kSignificantCharacters && isLowSurrogate(name[kSignificantCharacters]);
   return encodeFileName(name.substr(0, kSignificantCharacters - (splitsPair ? 1 : 0)));
@@ -35,14 +36,15 @@ std::string significantBytes(std::u16string_view name) {
 
 Ref<NSMutableIndexSet> matchingProcesses(const Ref<NSString>& taskName, std::optional<uid_t> user) {
   NSParameterAssert(taskName, "taskName");
-  const std::string prefix = significantBytes(taskName->characters());
+  const std::optional<std::string> prefix = significantBytes(taskName->characters());
+  auto identifiers = make<NSMutableIndexSet>();
+  if (!prefix) return identifiers;
   const auto table = processTable();
   if (!table) return nullptr;
 
-  auto identifiers = make<NSMutableIndexSet>();
   for (const ProcessEntry& process : *table) {
     if (process.isZombie || (user && process.realUserID != *user)) continue;
-    if (commandNameBeginsWith(process, prefix)) identifiers->addIndex(process.identifier);
+    if (commandNameBeginsWith(process, *prefix)) identifiers->addIndex(process.identifier);
   }
   return identifiers;
 }

@@ -3,6 +3,7 @@
 #include <unicode/gregocal.h>
 
 #include "ZVFoundation/Platform/Objects/NSException.h"
+#include "ZVFoundation/Platform/Values/Private/CText.h"
 #include "ZVFoundation/Platform/Values/Private/ICUString.h"
 
 namespace zv {
@@ -71,7 +72,8 @@ class SystemRulesZone final : public icu::TimeZone {
 }  // namespace
 
 icu::Locale makeICULocale(const Ref<NSLocale>& locale, const Ref<NSString>& calendarIdentifier) {
-  icu::Locale result(locale->localeIdentifier()->UTF8String().c_str());
+  const std::optional<std::string> identifier = exactCString(*locale->localeIdentifier());
+  icu::Locale result = identifier ? icu::Locale(identifier->c_str()) : icu::Locale::getRoot();
   if (result.isBogus()) result = icu::Locale::getRoot();
   UErrorCode status = U_ZERO_ERROR;
   if (calendarIdentifier) {

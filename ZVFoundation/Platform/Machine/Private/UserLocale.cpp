@@ -14,7 +14,7 @@ std::string withoutCodeset(const std::string& locale) { return locale.substr(0, 
 /// Empty for the C and POSIX locales.
 std::string chosenLocale(const char* category) {
   for (const char* variable : {"LC_ALL", category, "LANG"}) {
-    const char* value = std::getenv(variable);
+    const char* value = variable ? std::getenv(variable) : nullptr;
     if (!value || !*value) continue;
     const std::string locale = withoutCodeset(value);
     return locale == "C" || locale == "POSIX" ? std::string() : locale;

@@ -2,6 +2,9 @@
 
 #include <glib.h>
 
+#include <climits>
+#include <cstdint>
+
 #include "ZVFoundation/Platform/Values/NSString.h"
 #include "ZVFoundation/Platform/Values/Private/CodePoints.h"
 
@@ -17,13 +20,19 @@ bool isAlphanumericOr(std::string_view punctuation, char32_t character) {
   return character < 0x80 && (g_ascii_isalnum(ascii) || punctuation.find(ascii) != std::string_view::npos);
 }
 
+/// The two upper-case digits of a byte.
 template <class String>
-void appendEscape(String& text, char byte) {
+void appendHexDigits(String& text, unsigned value) {
   constexpr std::string_view kDigits = "0123456789ABCDEF";
-  const auto value = static_cast<unsigned char>(byte);
-  for (const char character : {'%', kDigits[value >> 4], kDigits[value & 0xF]}) {
+  for (const char character : {kDigits[value >> 4 & 0xF], kDigits[value & 0xF]}) {
     text += static_cast<typename String::value_type>(character);
   }
+}
+
+template <class String>
+void appendEscape(String& text, char byte) {
+  text += static_cast<typename String::value_type>('%');
+  appendHexDigits(text, static_cast<unsigned char>(byte));
 }
 
 bool lists(const Ref<NSString>& characters, std::u16string_view character) {
@@ -61,6 +70,25 @@ std::string escapePathBytes(std::string_view bytes) {
     } else {
       appendEscape(escaped, byte);
     }
+  }
+  return escaped;
+}
+
+std::string escapeFileNameText(std::u16string_view text) {
+  const std::optional<std::string> bytes = encodeFileName(text);
+  if (bytes && decodeFileName(*bytes) == text) return escapePathBytes(*bytes);
+
+  std::string escaped;
+  for (std::u16string_view rest = text; !rest.empty();) {
+    const std::u16string_view character = firstCodePoint(rest);
+    rest.remove_prefix(character.size());
+    if (!U16_IS_SURROGATE(character.front()) || character.size() > 1) {
+      escaped += escapePathBytes(toUTF8(character));
+      continue;
+    }
+    escaped += "%u";
+    appendHexDigits(escaped, character.front() >> CHAR_BIT);
+    appendHexDigits(escaped, character.front() & UINT8_MAX);
   }
   return escaped;
 }

@@ -15,7 +15,8 @@ ZV_EXPORT Ref<NSURL> URLWithScheme(const Ref<NSString>& scheme, const Ref<NSStri
 
 /// Nil when the reference does not resolve.
 ZV_EXPORT Ref<NSURL> fileURLWithFSRef(const FSRef& reference);
-/// Appends each component to the root folder. A last component "/" marks a folder.
+/// Appends each component to the root folder. A last component "/" marks a folder. Nil when a
+/// component names no file, as one with a lone surrogate that stands for no byte does.
 ZV_EXPORT Ref<NSURL> fileURLWithPathComponents(const Ref<NSArray>& components);
 
 /// The components of the decoded path; an absolute path begins with "/".
@@ -31,6 +32,7 @@ ZV_EXPORT std::uint16_t portInteger(const Ref<NSURL>& self);
 ZV_EXPORT Ref<NSMutableDictionary> queryDictionary(const Ref<NSURL>& self);
 
 /// Both give nil for a URL without a path, but the empty URL gets no slash and comes back as it is.
+/// Appending gives nil, too, for a component that names no file.
 ZV_EXPORT Ref<NSURL> URLByAppendingTrailingSlashToPath(const Ref<NSURL>& self);
 ZV_EXPORT Ref<NSURL> URLByAppendingPathComponent(const Ref<NSURL>& self, const Ref<NSString>& component);
 
