@@ -2,11 +2,13 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <limits>
+#include <vector>
 
 #include "Tests/Support/ChildProcess.h"
 #include "Tests/Support/ResourceLimits.h"
@@ -215,34 +217,80 @@ TEST(Preferences, WhatCannotBeWrittenStillHoldsAndBlocksNothingElse) {
 }
 
 TEST(Preferences, AFileThatHoldsNoDictionaryIsKeptBeforeItIsWrittenOver) {
+  constexpr int kNames = 100;  // ".damaged", then ".damaged-2" to ".damaged-100".
+  const std::string cutShort =
+      R"(<?xml version="1.0"?><plist version="1.0"><dict><key>Theme</key><string>Da)";
+  const std::string listed = "<plist><array><string>Dark</string></array></plist>";
+  std::string sameSize = cutShort;  // Read up to its last byte before it is found to differ.
+  sameSize.back() = 'X';
+  const std::string large(100'000, 'x');  // Longer than what is read of a copy at a time.
+  std::string largeSameSize = large;
+  largeSameSize.back() = 'X';
   const struct {
     std::string identifier;
-    std::string content;
-    bool isPlainNameTaken;
+    std::vector<std::string> taken;   // What the first names beside the file hold already.
+    bool isTakenByLinks;              // Each of them then a link to a file that holds it.
+    std::vector<std::string> before;  // What another program writes over the file, if anything,
+                                      // before each change.
+    std::vector<std::string> copies;  // What the names after the taken ones hold at the end.
+    std::ptrdiff_t lines;             // Lines of the log that name the file.
+    const char* said;                 // In one of them.
   } cases[] = {
-      {"cut-short", R"(<?xml version="1.0"?><plist version="1.0"><dict><key>Theme</key><string>Da)", false},
-      {"listed", "<plist><array><string>Dark</string></array></plist>", true},
+      {"cut-short", {}, false, {cutShort, ""}, {cutShort}, 1, "is kept in"},
+      {"listed", {"older"}, false, {listed, ""}, {listed}, 1, "is kept in"},
+      {"rewritten", {}, false, {cutShort, cutShort, cutShort, cutShort}, {cutShort}, 1, "is kept in"},
+      {"alternating", {}, false, {cutShort, listed, cutShort, listed}, {cutShort, listed}, 2, "is kept in"},
+      {"kept-by-an-earlier-run", {cutShort}, false, {cutShort, cutShort}, {}, 0, nullptr},
+      {"large", {largeSameSize}, false, {large, large}, {large}, 1, "is kept in"},
+      {"linked", {cutShort}, true, {cutShort, cutShort}, {cutShort}, 1, "is kept in"},
+      {"crowded", std::vector(kNames, sameSize), false, {cutShort, listed, cutShort}, {}, 1, "is not kept"},
   };
-  for (const auto& [identifier, content, isPlainNameTaken] : cases) {
-    const std::string file = preferencesFile(identifier + ".plist");
+  for (const auto& test : cases) {
+    SCOPED_TRACE(test.identifier);
+    const std::string file = preferencesFile(test.identifier + ".plist");
+    const auto name = [&](std::size_t copy) {
+      return file + (copy == 1 ? ".damaged" : ".damaged-" + std::to_string(copy));
+    };
     fs::create_directories(fs::path(file).parent_path());
-    std::ofstream(file) << content;
-    if (isPlainNameTaken) std::ofstream(file + ".damaged") << "older";
-    const std::string copy = file + (isPlainNameTaken ? ".damaged-2" : ".damaged");
-
-    const test::CapturedLog log;
-    CFPreferencesSetAppValue("new", "1", identifier);
-    EXPECT_EQUAL_OBJECTS(dictionaryWithContentsOfFile(file), NSDictionary::dictionary({{"new", "1"}}));
-    EXPECT_EQ(test::contentsOfFile(copy), content) << identifier;
-    EXPECT_TRUE(log.contains(copy)) << identifier;
-    if (isPlainNameTaken) {
-      EXPECT_EQ(test::contentsOfFile(file + ".damaged"), "older");
+    for (std::size_t copy = 1; const std::string& content : test.taken) {
+      const std::string held = test.isTakenByLinks ? file + ".elsewhere" + std::to_string(copy) : name(copy);
+      std::ofstream(held) << content;
+      if (test.isTakenByLinks) fs::create_symlink(held, name(copy));
+      ++copy;
     }
 
-    // The file now holds a dictionary, so the next change keeps nothing more.
-    CFPreferencesSetAppValue("newer", "2", identifier);
-    EXPECT_EQ(dictionaryWithContentsOfFile(file)->count(), 2U);
-    EXPECT_FALSE(fs::exists(file + (isPlainNameTaken ? ".damaged-3" : ".damaged-2"))) << identifier;
+    const test::CapturedLog log;
+    Ref<NSMutableDictionary> written = NSMutableDictionary::dictionary();
+    for (std::size_t change = 0; change < test.before.size(); ++change) {
+      if (!test.before[change].empty()) {
+        std::ofstream(file) << test.before[change];
+        written = NSMutableDictionary::dictionary();  // Another program's bytes hold no earlier change.
+      }
+      const std::string key = "change " + std::to_string(change);
+      written->setObject("1", key);
+      CFPreferencesSetAppValue(key, "1", test.identifier);
+      EXPECT_TRUE(CFPreferencesAppSynchronize(test.identifier)) << key;
+      EXPECT_EQUAL_OBJECTS(dictionaryWithContentsOfFile(file), written);
+    }
+
+    for (std::size_t copy = 1; copy <= test.taken.size(); ++copy) {
+      EXPECT_EQ(test::contentsOfFile(name(copy)), test.taken[copy - 1]);
+    }
+    const std::size_t firstCopy = test.taken.size() + 1;
+    for (std::size_t copy = 0; copy < test.copies.size(); ++copy) {
+      EXPECT_EQ(test::contentsOfFile(name(firstCopy + copy)), test.copies[copy]);
+      EXPECT_EQ(fs::status(name(firstCopy + copy)).permissions(),
+                fs::perms::owner_read | fs::perms::owner_write);
+      EXPECT_TRUE(log.contains(name(firstCopy + copy)));
+    }
+    EXPECT_FALSE(fs::exists(name(firstCopy + test.copies.size())));
+    const auto entries = log.entries();
+    const auto lines = std::ranges::count_if(
+        entries, [&](const std::string& entry) { return entry.find(file) != std::string::npos; });
+    EXPECT_EQ(lines, test.lines);
+    if (test.said) {
+      EXPECT_TRUE(log.contains(test.said));
+    }
   }
 }
 

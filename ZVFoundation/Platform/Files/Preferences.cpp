@@ -5,9 +5,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <map>
 #include <mutex>
+#include <string_view>
+#include <utility>
 
 #include "ZVFoundation/Platform/Files/FileDescriptor.h"
 #include "ZVFoundation/Platform/Files/Private/OwnFolders.h"
@@ -35,27 +39,79 @@ Ref<NSString> fileNameFor(const Ref<NSString>& applicationID) {
   return escaped->stringByReplacingOccurrencesOfString("/", "%2F")->stringByAppendingString(".plist");
 }
 
-/// Keeps what a file held that is no dictionary (one cut short by a crash, say) under a name beside
-/// it that no file has, so that the write over it loses nothing. False when it cannot be kept.
-bool keepAside(const Ref<NSString>& path, const NSData& content) {
-  constexpr int kMostCopies = 100;
+/// How many names beside a preferences file may keep what it held when it was damaged:
+/// "<file>.damaged", then "<file>.damaged-2" and on to this number.
+constexpr int kMostCopies = 100;
+
+Ref<NSString> nameOfCopy(const Ref<NSString>& path, int copy) {
+  return copy == 1 ? NSString::stringWithFormat("%@.damaged", path)
+                   : NSString::stringWithFormat("%@.damaged-%d", path, copy);
+}
+
+enum class Name { free, holdsContent, holdsOther };
+
+/// Only a regular file of this user, no link, of the same size is read, and only until it
+/// differs, so that a name costs little whatever the folder holds.
+Name whatNameHolds(const Ref<NSString>& name, const NSData& content) {
+  struct stat named{};
+  if (lstat(name->fileSystemRepresentation().c_str(), &named) != 0) return Name::free;
+  if (!S_ISREG(named.st_mode) || named.st_uid != geteuid() ||
+      std::cmp_not_equal(named.st_size, content.length())) {
+    return Name::holdsOther;
+  }
+  const FileDescriptor file = FileDescriptor::open(name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+  struct stat opened{};
+  if (!file || fstat(file.get(), &opened) != 0 || opened.st_ino != named.st_ino ||
+      opened.st_dev != named.st_dev || opened.st_size != named.st_size) {
+    return Name::holdsOther;
+  }
+  constexpr std::size_t kChunk = std::size_t{16} * 1024;
+  std::array<char, kChunk> buffer;
+  for (std::string_view rest = content.view(); !rest.empty();) {
+    const auto count = file.read(buffer.data(), std::min(kChunk, rest.size()));
+    if (!count || *count == 0 || rest.substr(0, *count) != std::string_view(buffer.data(), *count)) {
+      return Name::holdsOther;
+    }
+    rest.remove_prefix(*count);
+  }
+  return Name::holdsContent;
+}
+
+/// Keeps what a file held that is no dictionary (one cut short by a crash, say) under the first
+/// free name beside it, so that the write over it loses nothing; bytes that a name there holds
+/// already are not kept twice. No copy is ever changed or removed. False when the bytes cannot be
+/// kept, and so the file must not be written over. When every name holds other bytes, the write
+/// goes ahead all the same, so that a file that stays damaged cannot block writing for good; the
+/// log says so once, through `hasSaidNoNameIsFree`, until a copy is kept again.
+bool keepAside(const Ref<NSString>& path, const NSData& content, bool& hasSaidNoNameIsFree) {
+  int firstFree = 0;
   for (int copy = 1; copy <= kMostCopies; ++copy) {
-    const Ref<NSString> name = copy == 1 ? NSString::stringWithFormat("%@.damaged", path)
-                                         : NSString::stringWithFormat("%@.damaged-%d", path, copy);
+    const Name held = whatNameHolds(nameOfCopy(path, copy), content);
+    if (held == Name::holdsContent) return true;
+    if (held == Name::free && firstFree == 0) firstFree = copy;
+  }
+  for (int copy = firstFree; copy != 0 && copy <= kMostCopies; ++copy) {
+    const Ref<NSString> name = nameOfCopy(path, copy);
     FileDescriptor file = FileDescriptor::open(name, O_WRONLY | O_CREAT | O_EXCL, S_IRUSR | S_IWUSR);
     if (!file && errno == EEXIST) continue;
-    if (!file) break;
     // Synced, so that no crash can leave the new file in place and this one empty.
-    if (file.write(content.view()) && fsync(file.get()) == 0 && file.close()) {
+    if (file && file.write(content.view()) && fsync(file.get()) == 0 && file.close()) {
       NSLog("The preferences in %@ are damaged; what they held is kept in %@", path, name);
+      hasSaidNoNameIsFree = false;
       return true;
     }
-    unlink(name->fileSystemRepresentation().c_str());
-    break;
+    if (file) unlink(name->fileSystemRepresentation().c_str());
+    NSLog("The preferences in %@ are damaged, and could not be kept elsewhere; they are not written over",
+          path);
+    return false;
   }
-  NSLog("The preferences in %@ are damaged, and could not be kept elsewhere; they are not written over",
-        path);
-  return false;
+  if (!std::exchange(hasSaidNoNameIsFree, true)) {
+    NSLog(
+        "The preferences in %@ are damaged, and each of the %d names for a copy beside them is taken; "
+        "they are written over, and what they held is not kept",
+        path, kMostCopies);
+  }
+  return true;
 }
 
 /// Keeps every other process out of the preferences folder for as long as the result lives.
@@ -121,7 +177,7 @@ class Domain {
         unwritable.emplace(key, value);
       }
     }
-    if (_unreadable && !keepAside(_path, *_unreadable)) return false;
+    if (_unreadable && !keepAside(_path, *_unreadable, _hasSaidNoNameIsFree)) return false;
     if (!writeToFile(merged, _path, true)) return false;
     _stored = merged;
     _unwritten = std::move(unwritable);
@@ -134,6 +190,7 @@ class Domain {
   Ref<NSDictionary> _stored = NSDictionary::dictionary();
   /// What the file held when it was read but is no dictionary.
   Ref<NSData> _unreadable;
+  bool _hasSaidNoNameIsFree = false;
   /// A nil value is a removal.
   NSDictionary::Storage _unwritten;
 };

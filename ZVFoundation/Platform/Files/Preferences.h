@@ -9,7 +9,10 @@ namespace zv {
 /// XDG configuration folder. Any thread may call these. A change is written at once, under a lock
 /// and atomically, so that two processes that set different keys lose neither. A file that cannot be
 /// read is never written over; one that is read but holds no dictionary is first kept beside itself,
-/// under its name and ".damaged" (and a number, when that is taken), and the log says so.
+/// under its name and ".damaged" (then "-2" and on to "-100", when that is taken), and the log says
+/// so. Bytes that one of these copies holds already are not kept again, and no copy is ever changed;
+/// when all hundred names hold other bytes, the file is written over without a copy, and the log
+/// says so once.
 
 /// The identifier of the preferences that every application shares.
 inline constexpr const char* NSGlobalDomain = "NSGlobalDomain";
