@@ -98,17 +98,35 @@ TEST_F(KeychainCredentials, WhatUTF8CannotHoldExactlyStaysOutOfTheKeychain) {
   const auto lone = [](const char* text) { return make<NSString>(toUTF16(text) + char16_t{0xDFFF}); };
   const struct {
     Ref<NSString> user, password, host;
+    // Whose permanent password an earlier launch left for the space, and whether the next one sees it.
+    const char* earlierUser = nullptr;
+    bool isEarlierKept = false;
   } cases[] = {{"ann", lone("pw"), "one.example"},
                {lone("ann"), "pw", "two.example"},
-               {"ann", "pw", lone("three.example")}};
-  for (const auto& [user, password, host] : cases) {
+               {"ann", "pw", lone("three.example")},
+               {"ann", lone("new"), "four.example", "ann", false},
+               {"ann", lone("new"), "five.example", "bob", true},
+               {lone("ann"), "new", "six.example", "ann\uFFFD", true}};
+  for (const auto& [user, password, host, earlierUser, isEarlierKept] : cases) {
+    SCOPED_TRACE(host->UTF8String());
     const auto space = make<NSURLProtectionSpace>(host, 22, "sftp");
+    if (earlierUser) {
+      NSURLCredentialStorage earlierLaunch;
+      setCredentialReally(earlierLaunch, credential(earlierUser, "first-password", kPermanent), space);
+    }
     setCredentialReally(storage, NSURLCredential::credentialWithUser(user, password, kPermanent), space);
     EXPECT_EQUAL_OBJECTS(
-        storage.credentialsForProtectionSpace(space),
-        only(NSURLCredential::credentialWithUser(user, password, NSURLCredentialPersistenceForSession)));
+        storage.credentialsForProtectionSpace(space)->objectForKey(user),
+        NSURLCredential::credentialWithUser(user, password, NSURLCredentialPersistenceForSession));
+    if (!earlierUser) continue;
+
+    // The storage knows nothing of this realm, so the answer is the keychain's.
+    const auto elsewhere = make<NSURLProtectionSpace>(host, 22, "sftp", "realm");
+    EXPECT_EQUAL_OBJECTS(
+        credentialsForProtectionSpaceDiggingALittleDeeper(NSURLCredentialStorage(), elsewhere),
+        isEarlierKept ? only(credential(earlierUser, "first-password")) : NSDictionary::dictionary());
   }
-  EXPECT_EQ(keyring.itemCount(), 0U);
+  EXPECT_EQ(keyring.itemCount(), 4U);
 }
 
 TEST_F(KeychainCredentials, StoringSwallowsWhatTheStorageRaises) {
@@ -155,6 +173,13 @@ TEST_F(KeychainCredentials, WithoutTheServiceCallsFailWithItsStatus) {
     EXPECT_EQ(error->userInfo()->count(), 0U);
   }
   EXPECT_EQ(dig(space("ftp")), nullptr);
+
+  // Each item that may still hold the earlier password is named once.
+  const test::CapturedLog log;
+  setCredentialReally(storage, credential("ann", "new", kPermanent), space("sftp", 22));
+  EXPECT_EQ(log.entries().size(), 2U);
+  EXPECT_TRUE(log.contains("\"sftp://files.example:22 (ann)\""));
+  EXPECT_TRUE(log.contains("\"files.example (ann)\""));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "ZVFoundation/Platform/Security/SecKeychain.h"
 
 #include "ZVFoundation/Platform/Objects/NSError.h"
+#include "ZVFoundation/Platform/Security/Private/InternetPasswords.h"
 #include "ZVFoundation/Platform/Security/Private/SecretService.h"
 #include "ZVFoundation/Platform/Values/Private/CText.h"
 
@@ -31,13 +32,32 @@ std::optional<secrets::Attributes> genericPasswordsOf(const Ref<NSString>& servi
   return secrets::Attributes{{secrets::kSchemaAttribute, "ZVFoundation.GenericPassword"}, {"service", *name}};
 }
 
-OSStatus addPassword(std::optional<secrets::Attributes> attributes, const Ref<NSString>& place,
+std::optional<secrets::Attributes> withAccount(std::optional<secrets::Attributes> attributes,
+                                               const Ref<NSString>& account) {
+  const auto name = account ? exactCString(*account) : std::nullopt;
+  if (!attributes || !name) return std::nullopt;
+  (*attributes)[kAccountAttribute] = *name;
+  return attributes;
+}
+
+std::optional<secrets::Attributes> internetPasswordOf(const Ref<NSString>& server,
+                                                      const Ref<NSString>& account, std::uint16_t port,
+                                                      SecProtocolType protocol,
+                                                      SecAuthenticationType authenticationType) {
+  auto attributes = internetPasswordsOf(server, protocol, port);
+  if (attributes) (*attributes)["authentication"] = textOfCode(authenticationType);
+  return withAccount(std::move(attributes), account);
+}
+
+/// What the user sees in a keyring manager.
+std::string labelOf(const Ref<NSString>& place, const Ref<NSString>& account) {
+  return NSString::stringWithFormat("%@ (%@)", place, account)->UTF8String();
+}
+
+OSStatus addPassword(const std::optional<secrets::Attributes>& item, const Ref<NSString>& place,
                      const Ref<NSString>& account, const Ref<NSData>& password) {
-  const auto accountName = account ? exactCString(*account) : std::nullopt;
-  if (!attributes || !accountName || !password) return errSecParam;
-  (*attributes)[kAccountAttribute] = *accountName;
-  const auto label = NSString::stringWithFormat("%@ (%@)", place, account);
-  return secrets::store(*attributes, label->UTF8String(), password->view());
+  if (!item || !password) return errSecParam;
+  return secrets::store(*item, labelOf(place, account), password->view());
 }
 
 OSStatus findNewest(const secrets::Attributes& query, secrets::Load load, secrets::Item* newest) {
@@ -54,14 +74,19 @@ OSStatus SecKeychainAddInternetPassword(const Ref<NSString>& server, const Ref<N
                                         std::uint16_t port, SecProtocolType protocol,
                                         SecAuthenticationType authenticationType,
                                         const Ref<NSData>& password) {
-  auto attributes = internetPasswordsOf(server, protocol, port);
-  if (attributes) (*attributes)["authentication"] = textOfCode(authenticationType);
-  return addPassword(std::move(attributes), server, account, password);
+  return addPassword(internetPasswordOf(server, account, port, protocol, authenticationType), server, account,
+                     password);
 }
 
 OSStatus SecKeychainAddGenericPassword(const Ref<NSString>& service, const Ref<NSString>& account,
                                        const Ref<NSData>& password) {
-  return addPassword(genericPasswordsOf(service), service, account, password);
+  return addPassword(withAccount(genericPasswordsOf(service), account), service, account, password);
+}
+
+OSStatus removeInternetPassword(const Ref<NSString>& server, const Ref<NSString>& account, std::uint16_t port,
+                                SecProtocolType protocol, SecAuthenticationType authenticationType) {
+  const auto item = internetPasswordOf(server, account, port, protocol, authenticationType);
+  return item ? secrets::remove(*item, labelOf(server, account)) : errSecParam;
 }
 
 OSStatus SecKeychainFindGenericPassword(const Ref<NSString>& service, const Ref<NSString>& account,

@@ -42,18 +42,22 @@ Ref<NSMutableDictionary> permanentCredentials(const NSURLProtectionSpace& space)
   return credentials;
 }
 
-/// Stores nothing, and gives false, when the service would hold another user, password or space than
-/// the credential's: UTF-8 has no form for a lone surrogate.
+/// False when the service does not hold the credential now. It then holds no earlier password of the
+/// user for the space either, where it can: a process that comes after must not be given the password
+/// that the user replaced. A credential without a password, like one whose user or space UTF-8 cannot
+/// hold exactly (no item can name them), leaves the keychain as it is.
 bool storePermanently(const NSURLCredential& credential, const Ref<NSURLProtectionSpace>& space) {
   auto attributes = attributesOf(*space);
   const auto user = exactCString(*credential.user());
-  const auto password = credential.password()
-                            ? credential.password()->cStringUsingEncoding(NSUTF8StringEncoding)
-                            : std::nullopt;
-  if (!attributes || !user || !password) return false;
+  if (!attributes || !user || !credential.password()) return false;
   (*attributes)[kUserAttribute] = *user;
+
   const auto label = NSString::stringWithFormat("%@ (%@)", space, credential.user());
-  return secrets::store(*attributes, label->UTF8String(), *password) == errSecSuccess;
+  // UTF-8 has no form for a lone surrogate, and the service would hold another password.
+  const auto password = credential.password()->cStringUsingEncoding(NSUTF8StringEncoding);
+  if (password && secrets::store(*attributes, label->UTF8String(), *password) == errSecSuccess) return true;
+  secrets::remove(*attributes, label->UTF8String());
+  return false;
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ class ZV_EXPORT NSURLCredentialStorage : public NSObject {
   /// Keeps the credential as long as its persistence says, in place of the user's earlier one. A
   /// permanent one that has no password, that the service does not take, or whose user, password or
   /// space UTF-8 cannot hold exactly (a lone surrogate has no UTF-8), is kept as one for the session.
+  /// When it has a password, the service then drops the user's earlier permanent password for the
+  /// space, so that no later process is given it; where the service cannot, the log says so once.
   /// A nil argument or user raises `NSInvalidArgumentException`.
   void setCredential(const Ref<NSURLCredential>& credential, const Ref<NSURLProtectionSpace>& space);
 

@@ -2,6 +2,7 @@
 
 #include "ZVFoundation/Platform/Files/NSUserDefaults.h"
 #include "ZVFoundation/Platform/Objects/NSException.h"
+#include "ZVFoundation/Platform/Security/Private/InternetPasswords.h"
 #include "ZVFoundation/Source/Core/Text/NSString+ZVExtensions.h"
 #include "ZVFoundation/Source/Network/NSURLCredentialStorage+ZVExtensions.h"
 
@@ -33,13 +34,21 @@ Ref<SecKeychainItem> lastItemOf(SecKeychainSearch& search) {
   return item;
 }
 
+/// Where the new password cannot be written, the user's earlier one goes, as the storage keeps the
+/// new one for the session only: a process that comes after must not be given the one that it
+/// replaced. A credential without a password leaves the keychain as it is.
 void addToKeychain(const NSURLCredential& credential, const NSURLProtectionSpace& space) {
   const auto protocol = keychainProtocol(space);
   if (protocol != kSecProtocolTypeFTPS && protocol != kSecProtocolTypeSSH) return;
   if (credential.persistence() != NSURLCredentialPersistencePermanent || !credential.password()) return;
-  SecKeychainAddInternetPassword(space.host(), credential.user(), static_cast<std::uint16_t>(space.port()),
-                                 *protocol, kSecAuthenticationTypeDefault,
-                                 credential.password()->dataUsingEncoding(NSUTF8StringEncoding));
+  const auto port = static_cast<std::uint16_t>(space.port());
+  // Nil where UTF-8 cannot hold the password exactly.
+  const auto password = credential.password()->dataUsingEncoding(NSUTF8StringEncoding);
+  if (SecKeychainAddInternetPassword(space.host(), credential.user(), port, *protocol,
+                                     kSecAuthenticationTypeDefault, password) == errSecSuccess) {
+    return;
+  }
+  removeInternetPassword(space.host(), credential.user(), port, *protocol, kSecAuthenticationTypeDefault);
 }
 
 }  // namespace

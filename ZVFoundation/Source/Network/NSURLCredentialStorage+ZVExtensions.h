@@ -26,7 +26,9 @@ ZV_EXPORT Ref<NSDictionary> credentialsForProtectionSpaceDiggingALittleDeeper(
 
 /// Sets the credential in the storage. A permanent password for an "ftps" or "sftp" space also goes
 /// into the keychain, in place of the user's earlier one, unless UTF-8 cannot hold it, its user or
-/// the host exactly. Raises nothing and reports nothing.
+/// the host exactly. Where its password cannot be written there (UTF-8 cannot hold it, or the
+/// keychain does not take it), the user's earlier one is removed, and the log says so when it
+/// cannot be. Raises nothing and reports nothing to the caller.
 ZV_EXPORT void setCredentialReally(NSURLCredentialStorage& self, const Ref<NSURLCredential>& credential,
                                    const Ref<NSURLProtectionSpace>& space);
 

@@ -10,6 +10,7 @@
 
 #include "ZVFoundation/Platform/Objects/CHandle.h"
 #include "ZVFoundation/Platform/Objects/Immortal.h"
+#include "ZVFoundation/Platform/Objects/NSLog.h"
 #include "ZVFoundation/Platform/Scheduling/Private/ThreadDefaultContext.h"
 
 namespace zv::secrets {
@@ -145,6 +146,14 @@ class Session {
     return isStored ? errSecSuccess : failure();
   }
 
+  OSStatus remove(const Attributes& query) {
+    const ItemList list = matches(query, SECRET_SEARCH_NONE);
+    for (const GList* link = list.get(); link && !_error; link = link->next) {
+      secret_item_delete_sync(static_cast<SecretItem*>(link->data), nullptr, freshError());
+    }
+    return _error ? failure() : errSecSuccess;
+  }
+
  private:
   ItemList matches(const Attributes& query, SecretSearchFlags flags) {
     return ItemList(secret_service_search_sync(_service.get(), nullptr, tableOf(query).get(),
@@ -201,6 +210,23 @@ OSStatus store(const Attributes& attributes, const std::string& label, std::stri
   if (!areWellFormed(attributes)) return errSecParam;
   Session session;
   return session ? session.store(attributes, label, secret) : errSecNotAvailable;
+}
+
+OSStatus remove(const Attributes& query, const std::string& label) {
+  // No attributes would match every secret that the user has.
+  if (query.empty() || !areWellFormed(query)) return errSecParam;
+  // The line is written after the bus turn, which a slow reader of the log would hold up.
+  const OSStatus status = [&] {
+    Session session;
+    return session ? session.remove(query) : errSecNotAvailable;
+  }();
+  if (status != errSecSuccess) {
+    NSLog(
+        "The keychain may still hold the earlier password \"%s\", which could not be removed (%d); "
+        "other processes may be given it",
+        label, status);
+  }
+  return status;
 }
 
 }  // namespace zv::secrets

@@ -36,4 +36,10 @@ OSStatus search(const Attributes& query, Load load, std::vector<Item>* items);
 /// what the user sees in a keyring manager.
 OSStatus store(const Attributes& attributes, const std::string& label, std::string_view secret);
 
+/// Deletes every item that has all the attributes of `query`, for when a newer secret could not take
+/// its place. Finding none is a success. It asks the user nothing, since the save that it follows
+/// was refused: a locked item stays. A failure is also logged, naming the item by its `label`, as
+/// other processes may still be given its secret.
+OSStatus remove(const Attributes& query, const std::string& label);
+
 }  // namespace zv::secrets
