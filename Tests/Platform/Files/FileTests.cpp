@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -7,7 +8,9 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "Tests/Support/ChildProcess.h"
@@ -127,6 +130,24 @@ TEST(NSFileHandle, ReadsAndRewinds) {
   EXPECT_EQ(file->readDataOfLength(3)->view(), "abc");
   file->seekToFileOffset(1);
   EXPECT_EQ(file->readDataOfLength(9)->view(), "bcde");
+}
+
+TEST(NSFileHandle, WaitsForTheRestOfAPipeUntilItsEnd) {
+  std::array<int, 2> ends{};
+  ASSERT_EQ(pipe(ends.data()), 0);
+  const auto reader = make<NSFileHandle>(FileDescriptor(ends[0]));
+  FileDescriptor writer(ends[1]);
+  ASSERT_TRUE(writer.write("abcde"));
+  auto first = std::async(std::launch::async, [&] { return reader->readDataOfLength(16); });
+  // The rest comes only once the reader has taken what was there, so that its first read is short.
+  int waiting = 1;
+  while (waiting > 0 && ioctl(ends[0], FIONREAD, &waiting) == 0) std::this_thread::yield();
+  EXPECT_EQ(waiting, 0);
+  EXPECT_TRUE(writer.write("fghijklmnopqrstuvw"));
+  EXPECT_TRUE(writer.close());
+  EXPECT_EQ(first.get()->view(), "abcdefghijklmnop");
+  EXPECT_EQ(reader->readDataOfLength(16)->view(), "qrstuvw");
+  EXPECT_EQ(reader->readDataOfLength(16)->length(), 0U);
 }
 
 TEST(NSFileHandle, TakesMemoryForWhatIsThereNotForWhatIsAsked) {

@@ -1,6 +1,14 @@
+#include <locale.h>
+
 #include <cstdio>
 #include <thread>
+#include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+#include "Tests/Support/ChildProcess.h"
 #include "Tests/Support/Testing.h"
 #include "ZVFoundation/Platform/Objects/NSInvocation.h"
 #include "ZVFoundation/Platform/Objects/Weak.h"
@@ -93,19 +101,71 @@ std::string printed(const char* format, T value) {
   return text;
 }
 
+/// Gives the calling thread a decimal point that is neither "." nor one byte long, for as long as it
+/// lives. Empty when the system cannot make such a locale.
+class ForeignDecimalPoint {
+ public:
+  ForeignDecimalPoint() {
+    _folder.write("point.def",
+                  "LC_NUMERIC\ndecimal_point \"<U066B>\"\nthousands_sep \"\"\ngrouping -1\n"
+                  "END LC_NUMERIC\n");
+    // Warnings for the categories that the source leaves out make the status 1; the locale is made.
+    test::ChildProcess(
+        {"localedef", "-c", "-i", _folder / "point.def", "-f", "UTF-8", _folder / "point.UTF-8"})
+        .wait();
+    const test::ScopedVariable path("LOCPATH", _folder.path().c_str());
+#if defined(__SANITIZE_ADDRESS__)
+    // The C library keeps, for good, the search path that it makes of LOCPATH for a new locale.
+    const __lsan::ScopedDisabler keptForGood;
+#endif
+    _locale = newlocale(LC_NUMERIC_MASK, "point.UTF-8", nullptr);
+    if (_locale) _previous = uselocale(_locale);
+  }
+  ForeignDecimalPoint(const ForeignDecimalPoint&) = delete;
+  ForeignDecimalPoint& operator=(const ForeignDecimalPoint&) = delete;
+  ~ForeignDecimalPoint() {
+    if (!_locale) return;
+    uselocale(_previous);
+    freelocale(_locale);
+  }
+
+  explicit operator bool() const { return _locale != nullptr; }
+
+ private:
+  test::ScratchFolder _folder;
+  locale_t _locale = nullptr;
+  locale_t _previous = nullptr;
+};
+
 TEST(Format, WritesAConversionWholeHoweverLongItsWidthOrPrecision) {
   EXPECT_EQ(NSString::stringWithFormat("%.400f", 1e300)->length(), 702U);
+  // The 510, 511 and 512 rows stand at the edge of the room that a conversion is first given.
   const std::pair<const char*, double> reals[] = {
       {"%.400f", 1e300},   {"%+.320f", -1.7976931348623157e308},
       {"%.600e", 1.0 / 3}, {"%.800g", 1e-300},
       {"%-700.2f", 1.5},   {"%0700.1e", -2.5},
+      {"%510.1f", 1.5},    {"%511.1f", -1.5},
+      {"%-512.3g", 0.25},  {"%.3f", 2.0 / 3},
   };
+  std::vector<std::string> inC;
   for (const auto& [format, value] : reals) {
-    EXPECT_EQ(NSString::stringWithFormat(format, value), printed(format, value)) << format;
+    inC.push_back(printed(format, value));
+    EXPECT_EQ(NSString::stringWithFormat(format, value), inC.back()) << format;
   }
-  const std::pair<const char*, long> integers[] = {{"%0700ld", -42}, {"%.600ld", 7}, {"%-900lx", 255}};
+  const std::pair<const char*, long> integers[] = {
+      {"%0700ld", -42}, {"%.600ld", 7}, {"%-900lx", 255}, {"%510ld", 1}, {"%511ld", -1}, {"%-512lu", 9},
+  };
   for (const auto& [format, value] : integers) {
     EXPECT_EQ(NSString::stringWithFormat(format, value), printed(format, value)) << format;
+  }
+
+  // A locale of the host's changes nothing: each real reads as it did above.
+  const ForeignDecimalPoint foreign;
+  if (!foreign) GTEST_SKIP() << "localedef could not make a locale with another decimal point";
+  ASSERT_EQ(printed("%.1f", 1.5), "1\u066B5");
+  for (std::size_t row = 0; row < std::size(reals); ++row) {
+    const auto& [format, value] = reals[row];
+    EXPECT_EQ(NSString::stringWithFormat(format, value), inC[row]) << format << " with another point";
   }
 }
 

@@ -3,6 +3,7 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdio>
 #include <string>
@@ -49,10 +50,20 @@ const T& argumentAs(const FormatArgument& argument, const Conversion& conversion
   return *value;
 }
 
+/// Room on the stack for a conversion: the largest double has 309 digits before the point, and only
+/// a long width or precision needs more.
+constexpr int kRoom = 512;
+
 template <class T>
 void appendPrinted(std::u16string& result, const std::string& format, T value) {
-  std::string text(static_cast<std::size_t>(std::max(0, std::snprintf(nullptr, 0, format.c_str(), value))),
-                   '\0');
+  std::array<char, kRoom> buffer;
+  const int length = std::snprintf(buffer.data(), buffer.size(), format.c_str(), value);
+  if (length < 0) return;
+  if (length < kRoom) {
+    result.append(buffer.data(), buffer.data() + length);
+    return;
+  }
+  std::string text(static_cast<std::size_t>(length), '\0');
   std::snprintf(text.data(), text.size() + 1, format.c_str(), value);
   result.append(text.begin(), text.end());
 }
@@ -80,14 +91,21 @@ void appendInteger(std::u16string& result, const FormatArgument& argument, const
 /// Written whole, however long a width or precision makes it.
 void appendReal(std::u16string& result, double value, const Conversion& conversion) {
   const std::string format = "%" + conversion.flags + conversion.kind;
+  std::array<char, kRoom> buffer;
+  const std::string_view text = g_ascii_formatd(buffer.data(), kRoom, format.c_str(), value);
+  // Only a text that fills the room may have been cut short.
+  if (text.size() + 1 < kRoom) {
+    result.append(text.begin(), text.end());
+    return;
+  }
   // The room that printf needs in the current locale is enough: its decimal point is never shorter
   // than the point that GLib writes in its place.
   const int length = std::snprintf(nullptr, 0, format.c_str(), value);
   // Neither printf nor GLib can count further, with the end of the text.
   if (length < 0 || length == INT_MAX) return;
-  std::string buffer(static_cast<std::size_t>(length) + 1, '\0');
-  const std::string_view text = g_ascii_formatd(buffer.data(), length + 1, format.c_str(), value);
-  result.append(text.begin(), text.end());
+  std::string whole(static_cast<std::size_t>(length) + 1, '\0');
+  const std::string_view wholeText = g_ascii_formatd(whole.data(), length + 1, format.c_str(), value);
+  result.append(wholeText.begin(), wholeText.end());
 }
 
 void appendArgument(std::u16string& result, const FormatArgument& argument, const Conversion& conversion) {

@@ -11,6 +11,7 @@
 #include <functional>
 #include <limits>
 #include <new>
+#include <optional>
 
 #include "ZVFoundation/Platform/Files/FileDescriptor.h"
 #include "ZVFoundation/Platform/Files/Private/WholeFile.h"
@@ -19,6 +20,28 @@
 #include "ZVFoundation/Platform/Values/NSURL.h"
 
 namespace zv {
+namespace {
+
+/// What a read takes beyond what the file says that it holds. The size is only a hint: the kernel's
+/// own files report none, and a file may grow.
+constexpr NSUInteger kSlack = 4096;
+
+/// The room for the first read of up to `limit` bytes: the limit, or less where the file holds less,
+/// so that memory is taken for what is there and not for the limit alone. Nothing, with `errno`, when
+/// the file cannot be asked.
+std::optional<NSUInteger> firstRoom(const FileDescriptor& file, NSUInteger limit) {
+  // Within the slack, the limit is the room whatever the file holds: a small read asks nothing first.
+  if (limit <= kSlack) return limit;
+  struct stat status{};
+  if (fstat(file.get(), &status) != 0) return std::nullopt;
+  const auto size = static_cast<NSUInteger>(std::max<off_t>(status.st_size, 0));
+  // Where the file holds no more than the slack, the offset could spare no more than the slack.
+  if (size <= kSlack) return std::min(limit, size + kSlack);
+  const auto offset = static_cast<NSUInteger>(std::max<off_t>(lseek(file.get(), 0, SEEK_CUR), 0));
+  return std::min(limit, (size > offset ? size - offset : 0) + kSlack);
+}
+
+}  // namespace
 
 NSData::NSData(const void* bytes, NSUInteger length) {
   if (length == 0) return;
@@ -60,20 +83,15 @@ Ref<NSData> readWholeFile(const FileDescriptor& file, Ref<NSError>* error) {
 }
 
 Ref<NSData> readFileUpTo(const FileDescriptor& file, NSUInteger limit, Ref<NSError>* error) {
-  struct stat status{};
-  if (fstat(file.get(), &status) != 0) {
+  const std::optional<NSUInteger> first = firstRoom(file, limit);
+  if (!first) {
     failWithErrno(error);
     return nullptr;
   }
   // A file too large for memory, or a device without end, is a failure to read, not the host's end.
   try {
-    // The size is only a hint: the kernel's own files report none, and a file may grow. Memory is
-    // taken as the bytes come, never for the limit alone, which may be far more than there is.
-    constexpr NSUInteger kSlack = 4096;
-    const off_t offset = std::max<off_t>(lseek(file.get(), 0, SEEK_CUR), 0);
-    const NSUInteger left = status.st_size > offset ? static_cast<NSUInteger>(status.st_size - offset) : 0;
     auto data = make<NSData>();
-    data->reserve(std::min(limit, left + kSlack));
+    data->reserve(*first);
     while (data->_length < limit) {
       const NSUInteger room = std::min(data->_capacity, limit) - data->_length;
       const auto count = file.read(data->_bytes + data->_length, room);

@@ -13,7 +13,8 @@ class NSError;
 /// Reads an open file to its end. Nil, with a POSIX error, when a read fails, and `ENOMEM` when the
 /// content does not fit in memory.
 Ref<NSData> readWholeFile(const FileDescriptor& file, Ref<NSError>* error = nullptr);
-/// The same, but stops after `limit` bytes. Memory grows with what is read, not with the limit.
+/// The same, but stops after `limit` bytes. Memory grows with what is read, not with the limit. A
+/// limit of a page or less costs a read and nothing more: no question to the file first.
 Ref<NSData> readFileUpTo(const FileDescriptor& file, NSUInteger limit, Ref<NSError>* error = nullptr);
 
 /// The content of a regular file, links followed. Nil when it cannot be read, and for anything
