@@ -19,7 +19,7 @@ void invokeLoggingExceptions(const NSInvocation& invocation) {
     NSLog(kFormat, exception, nameOfClass(typeid(exception)));
   } catch (...) {
     if (isForcedUnwind()) throw;
-    NSLog(kFormat, nullptr, nameOfCurrentExceptionType());
+    NSLog("Exception occurred in queue processor: %@", describeCurrentException());
   }
 }
 
