@@ -1,14 +1,18 @@
 #include <gmock/gmock.h>
 
+#include <thread>
+
 #include "Tests/Support/Servers/ApacheServer.h"
 #include "Tests/Support/Servers/FTPServer.h"
 #include "Tests/Support/Servers/Proxies.h"
 #include "Tests/Support/Servers/SSHServer.h"
 #include "Tests/Support/Servers/ScriptedServer.h"
 #include "Tests/Support/Testing.h"
+#include "Tests/Support/ThreadEndings.h"
 #include "Tests/Support/Transfers.h"
 #include "ZVFoundation/Platform/URLLoading/NSHTTPCookieStorage.h"
 #include "ZVFoundation/Platform/URLLoading/ProxySettings.h"
+#include "ZVFoundation/Source/Network/Private/ZVCURLCallbacks.h"
 #include "ZVFoundation/Source/Network/ZVCURL.h"
 #include "ZVFoundation/Source/Network/ZVDAVRunner.h"
 
@@ -224,6 +228,20 @@ TEST(ZVCURL, AHostWithoutARouteIsLoggedAndNotTried) {
               ElementsAre("Info:         SCNetworkReachabilityGetFlags() result for host fe80::1: 0"));
   EXPECT_EQ(fetched("file:///etc/hostname"), "ZVCURLErrorDomain 6");
   EXPECT_EQ(fetched("not a URL"), "ZVCURLErrorDomain 6");
+}
+
+/// A host may cancel a thread that runs a transfer; the log's write is a cancellation point.
+std::string logWithACancellationPending() {
+  std::thread([] {
+    pthread_cancel(pthread_self());
+    std::string text = "Connected";
+    ZVCURLDebugCallback(nullptr, CURLINFO_TEXT, text.data(), text.size(), nullptr);
+  }).join();
+  return {};
+}
+
+TEST(ZVCURLDeathTest, ACancellationInTheVerboseLogEndsOnlyItsThread) {
+  EXPECT_ONLY_THE_THREAD_ENDS(logWithACancellationPending());
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "Tests/Support/Servers/ScriptedServer.h"
 #include "Tests/Support/Servers/TFTPServer.h"
 #include "Tests/Support/Testing.h"
+#include "Tests/Support/ThreadEndings.h"
 #include "Tests/Support/Transfers.h"
 #include "ZVFoundation/Source/Network/ZVURLProtocol.h"
 
@@ -163,6 +164,24 @@ TEST(ZVURLProtocol, AClientsExceptionFailsTheTransfer) {
   client->afterData = [](const auto&) { NSException::raise(NSGenericException, "Not now"); };
   make<ZVURLProtocol>(requestFor(webcal(server.url())), nullptr, client)->startLoading();
   EXPECT_EQ(client->calls, "response0 data failure" + std::to_string(CURLE_WRITE_ERROR));
+}
+
+/// The thread of the transfer ends, and the rest of the process goes on.
+std::string loadForClientThatEnds(void (*end)()) {
+  const test::ScriptedServer server({Reply::withStatus(200, "abc")});
+  const auto client = make<Client>();
+  client->afterData = [end](const auto&) { end(); };
+  std::thread([&] {
+    make<ZVURLProtocol>(requestFor(webcal(server.url())), nullptr, client)->startLoading();
+  }).join();
+  return client->calls == "response0 data" ? "" : "The client heard: " + client->calls;
+}
+
+TEST(ZVURLProtocolDeathTest, AClientThatEndsItsThreadEndsOnlyThatThread) {
+  for (const auto& ending : test::kThreadEndings) {
+    SCOPED_TRACE(ending.name);
+    EXPECT_ONLY_THE_THREAD_ENDS(loadForClientThatEnds(ending.end));
+  }
 }
 
 }  // namespace

@@ -30,7 +30,7 @@ TEST(ZVQueue, RunsNothingUntilItHasAProcessorAndThenRunsInOrderPastExceptions) {
   EXPECT_EQ(log.entries(),
             (std::vector<std::string>{"Exception occurred in queue processor: reason (Name)",
                                       "Exception occurred in queue processor: range (std::out_of_range)",
-                                      "Exception occurred in queue processor: (null) (int)"}));
+                                      "Exception occurred in queue processor: An exception of type int"}));
 }
 
 TEST(ZVQueue, FreeingWaitsForTheWorkOfManyProducersOnParallelProcessors) {

@@ -76,14 +76,41 @@ class NSOperationQueue::Work : public std::enable_shared_from_this<Work> {
 
  private:
   void serve() {
-    while (const Ref<NSOperation> operation = takeNextOrEnd()) {
-      try {
-        operation->start();
-      } catch (...) {
-        NSLog("Exception raised by %@: %@", operation->className(), describeCurrentException());
+    Ref<NSOperation> operation;
+    try {
+      while ((operation = takeNextOrEnd())) {
+        runLoggingExceptions(*operation);
+        const std::lock_guard lock(_mutex);
+        std::erase(_running, operation);
       }
-      const std::lock_guard lock(_mutex);
-      std::erase(_running, operation);
+    } catch (...) {
+      // Only a forced unwind leaves the loop: the operation ended the thread, which must go on
+      // ending. It no longer counts, so that another thread takes its place.
+      leave(operation);
+      throw;
+    }
+  }
+
+  static void runLoggingExceptions(NSOperation& operation) {
+    try {
+      operation.start();
+    } catch (...) {
+      if (isForcedUnwind()) throw;
+      NSLog("Exception raised by %@: %@", operation.className(), describeCurrentException());
+    }
+  }
+
+  /// For a thread that ends while it runs `operation`, which may be nil.
+  void leave(const Ref<NSOperation>& operation) noexcept {
+    try {
+      update([&](Work& work) {
+        std::erase(work._running, operation);
+        --work._threads;
+        work._threadDidEnd.notify_all();
+      });
+    } catch (const std::exception& exception) {
+      // The waiting operations start with the next change to the queue.
+      NSLog("An operation queue could not start a thread: %@", exception);
     }
   }
 

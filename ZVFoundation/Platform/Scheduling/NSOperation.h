@@ -48,7 +48,8 @@ class ZV_EXPORT NSInvocationOperation : public NSOperation {
 
 /// Runs operations on threads of its own, starting them in the order in which they were added. It
 /// has no thread while it has no work, and finishes its work even if it is freed first. An
-/// exception that leaves an operation is logged. Any thread may use it.
+/// exception that leaves an operation is logged. An operation that ends its thread (`pthread_exit`, or
+/// a cancellation) is finished, and another thread takes over the work behind it. Any thread may use it.
 class ZV_EXPORT NSOperationQueue : public NSObject {
  public:
   NSOperationQueue();

@@ -14,6 +14,7 @@
 #include "ZVFoundation/Platform/Objects/CHandle.h"
 #include "ZVFoundation/Platform/Objects/Immortal.h"
 #include "ZVFoundation/Platform/Objects/NSLog.h"
+#include "ZVFoundation/Platform/Objects/Private/CurrentException.h"
 #include "ZVFoundation/Platform/Scheduling/NSThread.h"
 #include "ZVFoundation/Platform/Values/NSString.h"
 
@@ -124,6 +125,7 @@ class NSRunLoop::Schedule : public std::enable_shared_from_this<Schedule> {
     try {
       mode.schedule->serve(mode);
     } catch (...) {
+      if (isForcedUnwind()) throw;  // A call ended the thread, through GLib's frames too.
       passOnCurrentException();
     }
     return G_SOURCE_CONTINUE;

@@ -133,7 +133,12 @@ class NSURLConnection::Loading : public NSObject, public NSURLProtocolClient {
     try {
       protocol->startLoading();
     } catch (...) {
-      failWithCurrentException(protocol);
+      if (!isForcedUnwind()) return failWithCurrentException(protocol);
+      // The protocol ended the thread, which must go on ending.
+      URLProtocolDidFailWithError(protocol,
+                                  errorForURL(protocol->request()->URL(), NSURLErrorDomain, NSURLErrorUnknown,
+                                              "The loading's thread has ended."));
+      throw;
     }
   }
 

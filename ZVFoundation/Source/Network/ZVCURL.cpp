@@ -5,6 +5,7 @@
 #include "ZVFoundation/Platform/Files/NSUserDefaults.h"
 #include "ZVFoundation/Platform/Machine/Private/Routes.h"
 #include "ZVFoundation/Platform/Objects/Immortal.h"
+#include "ZVFoundation/Platform/Objects/Private/CurrentException.h"
 #include "ZVFoundation/Platform/Security/Private/KnownHost.h"
 #include "ZVFoundation/Platform/URLLoading/Private/CURLSupport.h"
 #include "ZVFoundation/Platform/URLLoading/Private/TLSVerification.h"
@@ -51,6 +52,7 @@ int checkServerKey(CURL* /*easy*/, const curl_khkey* /*expected*/, const curl_kh
   return static_cast<KnownHost*>(host)->acceptKey({shown->key, shown->len}) ? CURLKHSTAT_FINE
                                                                             : CURLKHSTAT_REJECT;
 } catch (...) {
+  if (isForcedUnwind()) throw;  // The thread is ending, through libcurl's frames too.
   return CURLKHSTAT_REJECT;
 }
 

@@ -3,6 +3,7 @@
 
 #include "ZVFoundation/Platform/Machine/SystemVersion.h"
 #include "ZVFoundation/Platform/Objects/Immortal.h"
+#include "ZVFoundation/Platform/Objects/Private/CurrentException.h"
 #include "ZVFoundation/Platform/URLLoading/Private/TLSVerification.h"
 #include "ZVFoundation/Platform/Values/NSDate.h"
 #include "ZVFoundation/Source/Network/Private/ZVCURLCallbacks.h"
@@ -109,6 +110,7 @@ int ZVCURLSSLVerify(X509_STORE_CTX* store, void* transfer) try {
   return concludeVerification(
       store, ZVCURLVerification::accepts(*static_cast<ZVCURL*>(transfer), presentedCertificates(store)));
 } catch (...) {
+  if (isForcedUnwind()) throw;  // The thread is ending, through libcurl's frames too.
   return concludeVerification(store, false);
 }
 

@@ -4,6 +4,7 @@
 #include "ZVFoundation/Platform/Files/NSUserDefaults.h"
 #include "ZVFoundation/Platform/Objects/Immortal.h"
 #include "ZVFoundation/Platform/Objects/NSLog.h"
+#include "ZVFoundation/Platform/Objects/Private/CurrentException.h"
 #include "ZVFoundation/Source/Network/Private/ZVCURLCallbacks.h"
 #include "ZVFoundation/Source/Network/ZVCURL.h"
 
@@ -92,7 +93,8 @@ int ZVCURLDebugCallback(CURL* /*easy*/, curl_infotype type, char* bytes, std::si
   logChunk(type, {bytes, length});
   return 0;
 } catch (...) {
-  return 0;  // A transfer does not fail for its log.
+  if (isForcedUnwind()) throw;  // The thread is ending, through libcurl's frames too.
+  return 0;                     // A transfer does not fail for its log.
 }
 
 }  // namespace zv

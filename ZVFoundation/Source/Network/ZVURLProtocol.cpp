@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "ZVFoundation/Platform/Objects/Private/CurrentException.h"
 #include "ZVFoundation/Source/Network/Private/URLRewriting.h"
 
 namespace zv {
@@ -91,6 +92,7 @@ std::size_t ZVURLProtocolPrivate::writeBytesFromPtr(const void* bytes, std::size
 std::size_t ZVURLProtocolWrite(char* bytes, std::size_t size, std::size_t count, void* transfer) try {
   return static_cast<ZVURLProtocolPrivate*>(transfer)->writeBytesFromPtr(bytes, size, count);
 } catch (...) {
+  if (isForcedUnwind()) throw;  // The thread is ending, through libcurl's frames too.
   return CURL_WRITEFUNC_ERROR;
 }
 

@@ -1,6 +1,7 @@
 #include "ZVFoundation/Platform/URLLoading/Private/NetworkURLProtocol.h"
 
 #include "ZVFoundation/Platform/Machine/Clock.h"
+#include "ZVFoundation/Platform/Objects/Private/CurrentException.h"
 #include "ZVFoundation/Platform/URLLoading/NSURLError.h"
 #include "ZVFoundation/Platform/URLLoading/Private/Schemes.h"
 #include "ZVFoundation/Platform/URLLoading/Private/TLSVerification.h"
@@ -136,6 +137,7 @@ size_t NetworkURLProtocol::didReceiveBody(char* bytes, size_t size, size_t count
     self->sendResponseOnce();
     self->client()->URLProtocolDidLoadData(self, NSData::dataWithBytes(bytes, size * count));
   } catch (...) {
+    if (isForcedUnwind()) throw;  // The thread is ending, through libcurl's frames too.
     return CURL_WRITEFUNC_ERROR;
   }
   // Only now: waiting for a slow delegate is no silence of the server.

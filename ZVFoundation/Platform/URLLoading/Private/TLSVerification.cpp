@@ -6,6 +6,7 @@
 #include <set>
 
 #include "ZVFoundation/Platform/Objects/Immortal.h"
+#include "ZVFoundation/Platform/Objects/Private/CurrentException.h"
 #include "ZVFoundation/Platform/Security/Private/X509Support.h"
 #include "ZVFoundation/Platform/Security/SecTrust.h"
 #include "ZVFoundation/Platform/URLLoading/Private/CURLSupport.h"
@@ -38,6 +39,7 @@ bool isAcceptable(const Ref<NSArray>& presented, const Ref<NSString>& host) {
 int verifyWithSystemTrust(X509_STORE_CTX* store, void* easy) try {
   return concludeVerification(store, isAcceptable(presentedCertificates(store), currentHost(easy)));
 } catch (...) {
+  if (isForcedUnwind()) throw;  // The thread is ending, through libcurl's frames too.
   return concludeVerification(store, false);
 }
 

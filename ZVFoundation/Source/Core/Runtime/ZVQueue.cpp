@@ -18,7 +18,8 @@ void invokeLoggingExceptions(const NSInvocation& invocation) {
   } catch (const std::exception& exception) {
     NSLog(kFormat, exception, nameOfClass(typeid(exception)));
   } catch (...) {
-    NSLog(kFormat, nullptr, nameOfCurrentExceptionType());
+    if (isForcedUnwind()) throw;
+    NSLog("Exception occurred in queue processor: %@", describeCurrentException());
   }
 }
 
@@ -143,9 +144,40 @@ void ZVQueueProcessor::threadedProcessQueue() {
   _thread = std::this_thread::get_id();
   lock.unlock();
 
-  while (const NSInvocation invocation = acquireNextInvocation()) invokeLoggingExceptions(invocation);
+  try {
+    while (const NSInvocation invocation = acquireNextInvocation()) invokeLoggingExceptions(invocation);
+  } catch (...) {
+    // Only a forced unwind leaves the loop: an invocation ended the thread, which must go on ending.
+    continueOnNewThread();
+    throw;
+  }
 
   lock.lock();
+  markDone();
+}
+
+void ZVQueueProcessor::continueOnNewThread() noexcept {
+  const std::lock_guard lock(_exitLock);
+  // A processor that the host ran on a thread of its own ends with that thread.
+  if (_worker.get_id() == std::this_thread::get_id()) {
+    std::shared_ptr<std::thread> ended;
+    try {
+      ended = std::make_shared<std::thread>(std::move(_worker));
+      // The new thread first waits for this one, so that a wait for the processor's thread covers both.
+      _worker = std::thread([self = Ref<ZVQueueProcessor>(this), ended] {
+        ended->join();
+        self->threadedProcessQueue();
+      });
+      return;
+    } catch (const std::exception& exception) {
+      NSLog("A queue processor whose thread was ended could not start another one; it ends: %@", exception);
+      if (ended) _worker = std::move(*ended);
+    }
+  }
+  markDone();
+}
+
+void ZVQueueProcessor::markDone() {
   _isDone = true;
   _didExit.notify_all();
 }

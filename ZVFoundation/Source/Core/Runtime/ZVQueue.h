@@ -13,7 +13,9 @@ namespace zv {
 class ZVQueueProcessor;
 
 /// A first-in-first-out queue of invocations, served by one thread for each of its processors. Any
-/// thread may add work or processors. An exception that an invocation raises is logged.
+/// thread may add work or processors. An exception that an invocation raises is logged. An invocation
+/// that ends its thread (`pthread_exit`, or a cancellation) ends only that thread, and its processor
+/// goes on serving on a new one.
 ///
 /// Freeing the queue returns only after all its work has run and the threads of its processors have
 /// ended, save the freeing thread itself when that is one of them. Work that no processor is there
@@ -60,7 +62,8 @@ class ZV_EXPORT ZVQueueProcessor : public NSObject {
 
   /// The thread keeps the processor alive. A second call raises `NSInternalInconsistencyException`.
   void startProcessingInNewThread();
-  /// Runs invocations on the calling thread until the queue shuts down.
+  /// Runs invocations on the calling thread until the queue shuts down, or an invocation ends the
+  /// thread; the processor then ends too, unless the thread was its own.
   void threadedProcessQueue();
   /// Returns when the processor has ended and its thread is gone.
   void blockUntilDone();
@@ -70,6 +73,11 @@ class ZV_EXPORT ZVQueueProcessor : public NSObject {
 
   bool isOnCurrentThread();
   NSInvocation acquireNextInvocation();
+  /// For the processor's thread when an invocation has ended it: the processor goes on serving on a
+  /// new one, so that the queue keeps its number of processors.
+  void continueOnNewThread() noexcept;
+  /// Needs `_exitLock`.
+  void markDone();
 
   const std::shared_ptr<ZVQueue::Pending> _queue;
   std::mutex _exitLock;

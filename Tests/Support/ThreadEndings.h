@@ -1,0 +1,44 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+
+namespace zv::test {
+
+/// A way for the host's code to end the thread that runs it. Both unwind the thread's stack with
+/// the C library's forced unwind, which a handler may look at but must throw on.
+struct ThreadEnding {
+  const char* name;
+  void (*end)();
+};
+
+inline constexpr ThreadEnding kThreadEndings[] = {
+    {"pthread_exit", [] { pthread_exit(nullptr); }},
+    {"pthread_cancel",
+     [] {
+       pthread_cancel(pthread_self());
+       pthread_testcancel();
+     }},
+};
+
+/// Ends the process with 0 when `failure` is empty, and otherwise with 1, after writing it out.
+[[noreturn]] inline void exitReporting(const std::string& failure) {
+  if (!failure.empty()) std::fprintf(stderr, "%s\n", failure.c_str());
+  std::fflush(stderr);
+  _exit(failure.empty() ? 0 : 1);
+}
+
+/// Runs `check` in a process of its own, which a swallowed forced unwind would end with SIGABRT. The
+/// process has threads, so it is started afresh rather than forked from the test.
+/// `check` gives what went wrong, or nothing.
+#define EXPECT_ONLY_THE_THREAD_ENDS(check)                                           \
+  do {                                                                               \
+    GTEST_FLAG_SET(death_test_style, "threadsafe");                                  \
+    EXPECT_EXIT(::zv::test::exitReporting(check), ::testing::ExitedWithCode(0), ""); \
+  } while (false)
+
+}  // namespace zv::test
