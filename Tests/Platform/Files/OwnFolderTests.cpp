@@ -1,8 +1,14 @@
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
+#include <optional>
 
 #include "Tests/Support/Testing.h"
 #include "Tests/Support/Transfers.h"
@@ -20,120 +26,341 @@ namespace fs = std::filesystem;
 /// A user other than root, whether or not the system names one.
 constexpr uid_t kAnotherUser = 65534;
 
-enum class Planted { link, anotherUsersFolder };
+enum class Owner { user, anotherUser };
 
-/// Puts a folder that the library did not make in the place of one of its own, as another user
-/// could where they may write in the folder above it; puts the library's folder back when it ends.
-class PlantedFolder {
+/// What stands in the place of the library's folder, and what the library must make of it.
+struct Situation {
+  const char* name = nullptr;
+  /// Whose link leads from the place to the folder; none when the folder itself is there.
+  std::optional<Owner> link = std::nullopt;
+  Owner folderOwner = Owner::user;
+  mode_t mode = S_IRWXU;
+  /// Of the folders inside it.
+  mode_t innerMode = S_IRWXU;
+  /// The folder's owner owns the XDG folder that holds it too, as where root was given a user's home.
+  bool ownsBase = false;
+  bool isReadOnlyMount = false;
+  /// Whether what was kept there is read, or refused without trusting more; and whether a change
+  /// can be written there.
+  bool reads = false;
+  bool writes = false;
+};
+
+uid_t uidOf(Owner owner) { return owner == Owner::user ? geteuid() : kAnotherUser; }
+
+void changeOwner(const fs::path& path, Owner owner) {
+  if (owner == Owner::user) return;
+  ASSERT_EQ(lchown(path.c_str(), kAnotherUser, kAnotherUser), 0) << path;
+}
+
+/// Mounts a folder over itself, read-only, for as long as it lives. The caller has given its
+/// thread a mount namespace of its own, so that nothing outside sees the mount.
+class ReadOnlyMount {
  public:
-  PlantedFolder(const fs::path& place, Planted kind)
-      : _place(place), _aside(place.native() + ".aside"), _kind(kind) {
+  explicit ReadOnlyMount(fs::path folder) : _folder(std::move(folder)) {
+    EXPECT_EQ(mount(_folder.c_str(), _folder.c_str(), nullptr, MS_BIND, nullptr), 0) << _folder;
+    EXPECT_EQ(mount(nullptr, _folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr), 0);
+  }
+  ReadOnlyMount(const ReadOnlyMount&) = delete;
+  ReadOnlyMount& operator=(const ReadOnlyMount&) = delete;
+  ~ReadOnlyMount() { umount2(_folder.c_str(), MNT_DETACH); }
+
+ private:
+  fs::path _folder;
+};
+
+/// Puts a folder of the situation's making in the place of the library's own, with what `store`
+/// puts in it, and puts the library's folder back when it ends.
+class FolderInPlace {
+ public:
+  FolderInPlace(const fs::path& place, const Situation& situation,
+                const std::function<void(const fs::path&)>& store)
+      : _place(place),
+        _aside(place.native() + ".aside"),
+        _folder(situation.link ? fs::path(_elsewhere.path()) / "ZVFoundation" : place),
+        _base(place.parent_path()),
+        _baseOwner(fs::exists(_base) ? ownerOf(_base) : geteuid()) {
     std::error_code missing;
     fs::rename(_place, _aside, missing);
-    if (kind == Planted::link) {
-      fs::create_directory_symlink(_elsewhere.path(), _place);
-    } else {
-      fs::create_directory(_place);
-      giveAway(_place);
+    fs::create_directory(_folder);
+    store(_folder);
+    for (const auto& entry : fs::recursive_directory_iterator(_folder)) {
+      chmod(entry.path().c_str(),
+            entry.is_directory() ? situation.innerMode : S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH);
+      changeOwner(entry.path(), situation.folderOwner);
     }
+    chmod(_folder.c_str(), situation.mode);
+    changeOwner(_folder, situation.folderOwner);
+    if (situation.link) {
+      fs::create_directory_symlink(_folder, _place);
+      changeOwner(_place, *situation.link);
+    }
+    if (situation.ownsBase) {
+      EXPECT_EQ(chown(_base.c_str(), uidOf(situation.folderOwner), -1), 0);
+    }
+    if (situation.isReadOnlyMount) _mount.emplace(_folder);
+    _modes = modes();
   }
-  PlantedFolder(const PlantedFolder&) = delete;
-  PlantedFolder& operator=(const PlantedFolder&) = delete;
-  ~PlantedFolder() {
+  FolderInPlace(const FolderInPlace&) = delete;
+  FolderInPlace& operator=(const FolderInPlace&) = delete;
+  ~FolderInPlace() {
+    _mount.reset();
     std::error_code ignored;
+    chown(_base.c_str(), _baseOwner, -1);
     fs::remove_all(_place, ignored);
+    fs::remove_all(_folder, ignored);
     fs::rename(_aside, _place, ignored);
   }
 
-  /// Where what is in the planted folder lies.
-  fs::path inside() const { return _kind == Planted::link ? fs::path(_elsewhere.path()) : _place; }
+  /// Where what is kept there lies.
+  const fs::path& folder() const { return _folder; }
 
-  /// Puts a file into the planted folder, as its owner would, and gives its path.
-  std::string write(const fs::path& name, std::string_view content) const {
-    const fs::path file = inside() / name;
-    fs::create_directories(file.parent_path());
-    std::ofstream(file, std::ios::binary) << content;
-    for (fs::path part = name; !part.empty(); part = part.parent_path()) giveAway(inside() / part);
-    return file;
-  }
+  /// True when no folder in it has another mode than it had when it was put in place.
+  bool hasModesAsMade() const { return modes() == _modes; }
 
  private:
-  void giveAway(const fs::path& path) const {
-    if (_kind == Planted::anotherUsersFolder) {
-      ASSERT_EQ(chown(path.c_str(), kAnotherUser, kAnotherUser), 0);
-    }
+  static uid_t ownerOf(const fs::path& path) {
+    struct stat status{};
+    stat(path.c_str(), &status);
+    return status.st_uid;
   }
 
+  std::map<fs::path, fs::perms> modes() const {
+    std::map<fs::path, fs::perms> modes{{_folder, fs::status(_folder).permissions()}};
+    for (const auto& entry : fs::recursive_directory_iterator(_folder)) {
+      if (entry.is_directory()) modes.emplace(entry.path(), entry.status().permissions());
+    }
+    return modes;
+  }
+
+  test::ScratchFolder _elsewhere;
   fs::path _place;
   fs::path _aside;
-  Planted _kind;
-  test::ScratchFolder _elsewhere;
+  fs::path _folder;
+  fs::path _base;
+  uid_t _baseOwner;
+  std::optional<ReadOnlyMount> _mount;
+  std::map<fs::path, fs::perms> _modes;
 };
 
 fs::path under(const Ref<NSString>& base) {
   return fs::path(base->fileSystemRepresentation()) / "ZVFoundation";
 }
 
-Ref<NSDictionary> plantedPreferences() { return NSDictionary::dictionary({{"proxy", "planted"}}); }
+void write(const fs::path& file, std::string_view content) {
+  fs::create_directories(file.parent_path());
+  std::ofstream(file, std::ios::binary) << content;
+}
 
-/// Each use of a folder of the library's own, with what it must do when another user planted it.
-const struct {
-  const char* use;
+std::string pemFileName(const test::Certificate& certificate) {
+  return test::toSecCertificate(certificate)->fingerprint()->UTF8String() + ".pem";
+}
+
+/// Authorities and certificates that every case may use: one authority that only the user trusts,
+/// and one that the system trusts, whose first server certificate the user distrusts.
+struct Authorities {
+  test::CertificateAuthority user;
+  test::Certificate server = user.issue();
+  test::CertificateAuthority system;
+  test::Certificate distrusted = system.issue();
+  test::Certificate another = system.issue();
+};
+
+const Authorities& authorities() {
+  static const Authorities all;
+  return all;
+}
+
+SecTrustResultType verdictOn(const test::Certificate& certificate) {
+  return SecTrust::evaluate(NSArray::array({test::toSecCertificate(certificate)}), "localhost")->result();
+}
+
+/// A key of the type "t" with the content "one", which is "AAAAAXRvbmU=" in base 64, and another.
+const std::string kKnownKey("\0\0\0\1tone", 8);
+const std::string kChangedKey("\0\0\0\1ttwo", 8);
+
+/// Each use of a folder of the library's own: what the user keeps there, how it is read, and how it
+/// is written. `tag` names the case, so that no case finds what another left in the library's
+/// memory.
+struct Use {
+  const char* name;
   std::function<fs::path()> place;
-  std::function<void(const PlantedFolder&, const std::string& tag)> expectRefused;
-} kUses[] = {
+  std::function<void(const fs::path& folder, const std::string& tag)> store;
+  /// Reads, and checks that what was stored is seen when `reads`, and otherwise that the answer
+  /// trusts nothing more. Changes nothing. Null for a use that only writes.
+  std::function<void(bool reads, const std::string& tag)> read;
+  /// Writes, and checks that the change reached the folder when `writes`, and nothing otherwise.
+  std::function<void(const Situation&, const fs::path& folder, const std::string& tag)> write;
+};
+
+const Use kUses[] = {
     {"the temporary folder", [] { return under(userCacheDirectory()); },
-     [](const PlantedFolder& planted, const std::string&) {
-       EXPECT_FALSE(NSTemporaryDirectory());
-       EXPECT_FALSE(fs::exists(planted.inside() / "TemporaryItems"));
+     [](const fs::path&, const std::string&) {}, nullptr,
+     [](const Situation& situation, const fs::path& folder, const std::string&) {
+       EXPECT_EQ(static_cast<bool>(NSTemporaryDirectory()), situation.writes);
+       EXPECT_EQ(fs::exists(folder / "TemporaryItems"), situation.writes);
      }},
     {"preferences", [] { return under(userConfigDirectory()); },
-     [](const PlantedFolder& planted, const std::string& tag) {
-       const std::string identifier = "planted-" + tag;
-       const auto data = NSPropertyListSerialization::dataFromPropertyList(plantedPreferences());
-       const std::string file = planted.write("Preferences/" + identifier + ".plist", data->view());
-       EXPECT_FALSE(CFPreferencesCopyAppValue("proxy", identifier));
-       CFPreferencesSetAppValue("own", "1", identifier);
-       EXPECT_FALSE(CFPreferencesAppSynchronize(identifier));
-       EXPECT_EQUAL_OBJECTS(dictionaryWithContentsOfFile(file), plantedPreferences());
+     [](const fs::path& folder, const std::string& tag) {
+       const auto stored = NSDictionary::dictionary({{"proxy", "stored"}});
+       write(folder / "Preferences" / (tag + ".plist"),
+             NSPropertyListSerialization::dataFromPropertyList(stored)->view());
+     },
+     [](bool reads, const std::string& tag) {
+       const Ref<NSObject> value = CFPreferencesCopyAppValue("proxy", tag);
+       if (reads) {
+         EXPECT_EQUAL_OBJECTS(value, "stored");
+       } else {
+         EXPECT_FALSE(value);
+       }
+       EXPECT_EQ(CFPreferencesAppSynchronize(tag), reads);
+     },
+     [](const Situation& situation, const fs::path& folder, const std::string& tag) {
+       CFPreferencesSetAppValue("own", "1", tag);
+       EXPECT_EQ(CFPreferencesAppSynchronize(tag), situation.writes);
+       const auto file = dictionaryWithContentsOfFile((folder / "Preferences" / (tag + ".plist")).native());
+       EXPECT_EQ(file->objectForKey("own") != nullptr, situation.writes);
+       EXPECT_EQUAL_OBJECTS(file->objectForKey("proxy"), "stored");
      }},
-    {"certificates", [] { return under(userDataDirectory()); },
-     [](const PlantedFolder& planted, const std::string&) {
-       const test::CertificateAuthority authority;
-       const auto server = authority.issue();
-       planted.write("Certificates/Trusted/root.pem", authority.root().pem);
-       const auto chain = NSArray::array({test::toSecCertificate(server)});
-       EXPECT_NE(SecTrust::evaluate(chain, "localhost")->result(), kSecTrustResultProceed);
-       EXPECT_FALSE(SecCertificateAddToKeychain(test::toSecCertificate(server)));
-       EXPECT_FALSE(fs::exists(planted.inside() / "Certificates/Stored"));
+    {"trusted certificates", [] { return under(userDataDirectory()); },
+     [](const fs::path& folder, const std::string&) {
+       write(folder / "Certificates/Trusted/root.pem", authorities().user.root().pem);
+     },
+     [](bool reads, const std::string&) {
+       if (reads) {
+         EXPECT_EQ(verdictOn(authorities().server), kSecTrustResultProceed);
+       } else {
+         EXPECT_NE(verdictOn(authorities().server), kSecTrustResultProceed);
+       }
+     },
+     [](const Situation& situation, const fs::path& folder, const std::string&) {
+       EXPECT_EQ(SecCertificateAddToKeychain(test::toSecCertificate(authorities().server)), situation.writes);
+       EXPECT_EQ(fs::exists(folder / "Certificates/Stored" / pemFileName(authorities().server)),
+                 situation.writes);
+     }},
+    {"distrusted certificates", [] { return under(userDataDirectory()); },
+     [](const fs::path& folder, const std::string&) {
+       write(folder / "Certificates/Distrusted/server.pem", authorities().distrusted.pem);
+     },
+     [](bool reads, const std::string&) {
+       const test::ScopedVariable systemRoots("SSL_CERT_FILE", authorities().system.rootPath().c_str());
+       EXPECT_EQ(verdictOn(authorities().distrusted), kSecTrustResultDeny);
+       // A list that cannot be read could have held any certificate.
+       EXPECT_EQ(verdictOn(authorities().another), reads ? kSecTrustResultUnspecified : kSecTrustResultDeny);
+     },
+     [](const Situation& situation, const fs::path& folder, const std::string&) {
+       const auto another = test::toSecCertificate(authorities().another);
+       EXPECT_EQ(SecCertificateAddToKeychain(another, CertificateStanding::distrusted), situation.writes);
+       EXPECT_EQ(fs::exists(folder / "Certificates/Distrusted" / pemFileName(authorities().another)),
+                 situation.writes);
      }},
     {"known hosts", [] { return under(userDataDirectory()); },
-     [](const PlantedFolder& planted, const std::string&) {
-       // The key "one" of the type "t" for the server, and the key that it shows.
-       const std::string line = "server t AAAAAXRvbmU=\n";
-       const std::string list = planted.write("known_hosts", line);
-       const test::CapturedLog log;
-       EXPECT_TRUE(KnownHost("server", KnownHost::kDefaultPort).acceptKey(std::string("\0\0\0\1ttwo", 8)));
-       EXPECT_EQ(test::contentsOfFile(list), line);
-       EXPECT_TRUE(log.contains("could not be saved"));
+     [](const fs::path& folder, const std::string&) {
+       write(folder / "known_hosts", "server t AAAAAXRvbmU=\n");
+     },
+     [](bool reads, const std::string&) {
+       // What an SSH library is told to expect.
+       const KnownHost server("server", KnownHost::kDefaultPort);
+       EXPECT_EQ(test::contentsOfFile(server.pathOfExpectedKeys()).find("AAAAAXRvbmU=") != std::string::npos,
+                 reads);
+     },
+     [](const Situation& situation, const fs::path& folder, const std::string& tag) {
+       // Writing closes a folder of the user's that others may write, as for every use, and then
+       // reads it.
+       const bool isDecided = situation.reads || situation.writes;
+       const KnownHost server("server", KnownHost::kDefaultPort);
+       EXPECT_FALSE(server.acceptKey(kChangedKey));
+       EXPECT_EQ(server.acceptKey(kKnownKey), isDecided);
+       // A first key, only where the list was read and names none.
+       EXPECT_EQ(KnownHost("first-" + tag, KnownHost::kDefaultPort).acceptKey(kKnownKey), isDecided);
+       const std::string list = test::contentsOfFile(folder / "known_hosts");
+       EXPECT_EQ(list.find("first-" + tag) != std::string::npos, situation.writes);
+       EXPECT_NE(list.find("server t AAAAAXRvbmU="), std::string::npos);
      }},
 };
 
-void expectEveryUseRefuses(Planted kind, const std::string& tag) {
-  for (const auto& [use, place, expectRefused] : kUses) {
-    SCOPED_TRACE(use);
-    const PlantedFolder planted(place(), kind);
-    expectRefused(planted, tag);
+/// Every line of the log that says that `place` is not read.
+std::size_t refusalsOf(const test::CapturedLog& log, const fs::path& place) {
+  const std::vector<std::string> entries = log.entries();
+  return std::ranges::count_if(entries, [&](const std::string& entry) {
+    return entry.find(place.native() + " is not read") != std::string::npos;
+  });
+}
+
+void expectEveryUseIn(const Situation& situation) {
+  static int cases = 0;
+  for (const Use& use : kUses) {
+    SCOPED_TRACE(std::string(situation.name) + ", " + use.name);
+    const std::string tag = "case-" + std::to_string(++cases);
+    const fs::path place = use.place();
+    const FolderInPlace inPlace(place, situation, [&](const fs::path& folder) { use.store(folder, tag); });
+    if (use.read) {
+      const test::CapturedLog log;
+      use.read(situation.reads, tag);
+      use.read(situation.reads, tag);
+      EXPECT_EQ(refusalsOf(log, place), situation.reads ? 0U : 1U) << ::testing::PrintToString(log.entries());
+      EXPECT_TRUE(inPlace.hasModesAsMade());
+    }
+    use.write(situation, inPlace.folder(), tag);
   }
 }
 
-TEST(OwnFolders, ALinkInThePlaceOfOneIsNeitherReadNorWritten) {
-  expectEveryUseRefuses(Planted::link, "link");
+TEST(OwnFolders, WhatTheUserMadeIsReadAndWhatOthersMayWriteIsNot) {
+  const Situation situations[] = {
+      {.name = "the user's own link", .link = Owner::user, .reads = true, .writes = true},
+      {.name = "a folder that its group may write", .mode = 0775, .reads = false, .writes = true},
+      {.name = "a folder that anyone may write", .mode = 0777, .reads = false, .writes = true},
+      {.name = "folders that others may enter",
+       .mode = 0755,
+       .innerMode = 0750,
+       .reads = true,
+       .writes = true},
+  };
+  for (const Situation& situation : situations) expectEveryUseIn(situation);
 }
 
-TEST(OwnFolders, AnotherUsersFolderInThePlaceOfOneIsNeitherReadNorWritten) {
-  if (geteuid() != 0) GTEST_SKIP() << "Only root can make a folder that another user owns";
-  expectEveryUseRefuses(Planted::anotherUsersFolder, "foreign");
+TEST(OwnFolders, WhatAnotherUserCouldHavePutThereIsNeitherReadNorWritten) {
+  if (geteuid() != 0) GTEST_SKIP() << "Only root can make a folder or a link that another user owns";
+  const Situation situations[] = {
+      {.name = "a link of another user", .link = Owner::anotherUser, .reads = false, .writes = false},
+      {.name = "the user's link to another user's folder",
+       .link = Owner::user,
+       .folderOwner = Owner::anotherUser,
+       .mode = 0755,
+       .innerMode = 0755,
+       .reads = false,
+       .writes = false},
+      {.name = "another user's folder",
+       .folderOwner = Owner::anotherUser,
+       .mode = 0755,
+       .innerMode = 0755,
+       .reads = false,
+       .writes = false},
+  };
+  for (const Situation& situation : situations) expectEveryUseIn(situation);
+}
+
+TEST(OwnFolders, AFolderThatMayNotBeWrittenIsStillRead) {
+  if (geteuid() != 0) GTEST_SKIP() << "Only root can mount a folder, or take a home that is another user's";
+  // The mounts of this thread are its own from now on, so that none is seen elsewhere.
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    GTEST_SKIP() << "This machine allows no mount namespace";
+  }
+  const Situation situations[] = {
+      {.name = "folders on a read-only mount",
+       .mode = 0755,
+       .innerMode = 0755,
+       .isReadOnlyMount = true,
+       .reads = true,
+       .writes = false},
+      // As `sudo -E` leaves it: root, with the home of another user.
+      {.name = "the folders of the user whose home root was given",
+       .folderOwner = Owner::anotherUser,
+       .ownsBase = true,
+       .reads = true,
+       .writes = false},
+  };
+  for (const Situation& situation : situations) expectEveryUseIn(situation);
 }
 
 TEST(OwnFolders, OneOfTheUsersOwnThatOthersMayEnterIsClosed) {

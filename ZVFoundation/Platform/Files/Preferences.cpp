@@ -28,9 +28,17 @@ Ref<NSString> preferencesFolder() {
   return userConfigDirectory()->stringByAppendingPathComponent("ZVFoundation/Preferences");
 }
 
-/// Where another user could have planted a folder, nothing is read or written.
-FileDescriptor openPreferencesFolder(MissingFolders missing) {
-  return openOwnFolder(userConfigDirectory(), {"ZVFoundation", "Preferences"}, missing);
+/// Where another user could have planted a folder, nothing is written.
+FileDescriptor openPreferencesFolder() {
+  return openOwnFolder(userConfigDirectory(), {"ZVFoundation", "Preferences"});
+}
+
+/// Kept open, so that reading costs what reading the file alone would.
+KeptOwnFolder& preferencesFolderToRead() {
+  static Immortal<KeptOwnFolder> folder(userConfigDirectory(),
+                                        std::vector<const char*>{"ZVFoundation", "Preferences"},
+                                        "the preferences kept there are taken as none");
+  return *folder;
 }
 
 /// A single file name whatever the identifier holds, and another for every identifier.
@@ -116,7 +124,7 @@ bool keepAside(const Ref<NSString>& path, const NSData& content, bool& hasSaidNo
 
 /// Keeps every other process out of the preferences folder for as long as the result lives.
 FileDescriptor lockPreferencesFolder() {
-  FileDescriptor lock = openPreferencesFolder(MissingFolders::make);
+  FileDescriptor lock = openPreferencesFolder();
   return lock && TEMP_FAILURE_RETRY(flock(lock.get(), LOCK_EX)) == 0 ? std::move(lock) : FileDescriptor();
 }
 
@@ -124,7 +132,8 @@ FileDescriptor lockPreferencesFolder() {
 class Domain {
  public:
   explicit Domain(const Ref<NSString>& applicationID)
-      : _path(preferencesFolder()->stringByAppendingPathComponent(fileNameFor(applicationID))) {
+      : _path(preferencesFolder()->stringByAppendingPathComponent(fileNameFor(applicationID))),
+        _fileName(_path->lastPathComponent()->fileSystemRepresentation()) {
     reload();
   }
 
@@ -151,13 +160,23 @@ class Domain {
 
  private:
   /// False when there is a file that cannot be read, as writing then would lose what it holds, and
-  /// when the folder is not the user's own, as another user could have put the file there.
+  /// when the folder or the file may not be read (see `readOwnFolder`): another user could have put
+  /// it there or changed it, so it then reads as no preferences.
   bool reload() {
-    const bool hasFolder = static_cast<bool>(openPreferencesFolder(MissingFolders::fail));
-    if (!hasFolder && errno != ENOENT) return false;
-    Ref<NSError> error;
-    const Ref<NSData> data = hasFolder ? NSData::dataWithContentsOfFile(_path, &error) : nullptr;
-    if (!data && error && error->code() != ENOENT) return false;
+    const OwnReading file = preferencesFolderToRead().readEntry(_fileName.c_str(), O_RDONLY | O_NONBLOCK);
+    if (file.isRefused) {
+      _stored = NSDictionary::dictionary();
+      _unreadable = nullptr;
+      return false;
+    }
+    Ref<NSData> data;
+    if (file.isOpen()) {
+      // Anything else in its place, such as a pipe, might never end.
+      if (!S_ISREG(file.status.st_mode)) return false;
+      const std::optional<std::string> content = readOwnFile(file);
+      if (!content) return false;
+      data = NSData::dataWithBytes(*content);
+    }
     const auto stored = cast<NSDictionary>(NSPropertyListSerialization::propertyListFromData(data));
     _stored = stored ? stored : NSDictionary::dictionary();
     _unreadable = stored || !data || data->length() == 0 ? nullptr : data;
@@ -186,6 +205,8 @@ class Domain {
   }
 
   const Ref<NSString> _path;
+  /// The name of the file in the preferences folder.
+  const std::string _fileName;
   std::mutex _mutex;
   Ref<NSDictionary> _stored = NSDictionary::dictionary();
   /// What the file held when it was read but is no dictionary.

@@ -33,14 +33,17 @@ Ref<NSString> userCacheDirectory() { return NSString::stringWithFileSystemBytes(
 
 Ref<NSString> NSTemporaryDirectory() {
   const Ref<NSString> cache = userCacheDirectory();
-  if (!openOwnFolder(cache, {"ZVFoundation", "TemporaryItems"})) return nullptr;
+  const FileDescriptor own = openOwnFolder(cache, {"ZVFoundation"});
+  if (!own || !openOwnFolderAt(own.get(), "TemporaryItems", MissingFolders::make, OwnLinks::refuse)) {
+    return nullptr;
+  }
   return cache->stringByAppendingPathComponent("ZVFoundation/TemporaryItems");
 }
 
 bool ensurePrivateDirectory(const Ref<NSString>& path) {
   const std::string name = path->fileSystemRepresentation();
   g_mkdir_with_parents(name.c_str(), S_IRWXU);
-  return static_cast<bool>(openOwnFolderAt(AT_FDCWD, name.c_str(), MissingFolders::fail));
+  return static_cast<bool>(openOwnFolderAt(AT_FDCWD, name.c_str(), MissingFolders::fail, OwnLinks::refuse));
 }
 
 }  // namespace zv

@@ -14,8 +14,9 @@ ZV_EXPORT Ref<NSString> userDataDirectory();
 ZV_EXPORT Ref<NSString> userCacheDirectory();
 
 /// The user's own temporary folder, on disk under the cache folder; made when it is missing. Nil
-/// when it cannot be had as a private folder, it and the library's folder that holds it each the
-/// user's own, no link, and closed to everyone else. The cache folder itself is taken as given.
+/// when it cannot be had as a private folder: it and the library's folder that holds it each the
+/// user's own and closed to everyone else, and it no link. The library's folder may be a link that
+/// the user made, to such a folder. The cache folder itself is taken as given.
 ZV_EXPORT Ref<NSString> NSTemporaryDirectory();
 
 /// Makes the folder, and those that lead to it, when it is missing. True only if it is then the

@@ -63,14 +63,18 @@ Ref<NSString> userCertificatesDirectory(CertificateStanding standing) {
       ->stringByAppendingPathComponent(folderOfStanding(standing));
 }
 
-FileDescriptor openUserCertificatesFolder(CertificateStanding standing, MissingFolders missing) {
-  return openOwnFolder(userDataDirectory(), {"ZVFoundation", "Certificates", folderOfStanding(standing)},
-                       missing);
+FileDescriptor openUserCertificatesFolder(CertificateStanding standing) {
+  return openOwnFolder(userDataDirectory(), {"ZVFoundation", "Certificates", folderOfStanding(standing)});
+}
+
+OwnReading readUserCertificatesFolder(CertificateStanding standing, const char* consequence) {
+  return readOwnFolder(userDataDirectory(), {"ZVFoundation", "Certificates", folderOfStanding(standing)},
+                       consequence);
 }
 
 bool SecCertificateAddToKeychain(const Ref<SecCertificate>& certificate, CertificateStanding standing) {
   const auto folder = userCertificatesDirectory(standing);
-  if (!certificate || !openUserCertificatesFolder(standing, MissingFolders::make)) return false;
+  if (!certificate || !openUserCertificatesFolder(standing)) return false;
 
   const auto x509 = decodeX509(*certificate->data());
   const auto pem = textWrittenBy([&](BIO* text) { PEM_write_bio_X509(text, x509.get()); });

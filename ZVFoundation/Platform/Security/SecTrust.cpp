@@ -1,10 +1,12 @@
 #include "ZVFoundation/Platform/Security/SecTrust.h"
 
+#include <fcntl.h>
 #include <openssl/pem.h>
 
+#include <limits>
+#include <optional>
 #include <vector>
 
-#include "ZVFoundation/Platform/Files/NSFileManager.h"
 #include "ZVFoundation/Platform/Machine/Clock.h"
 #include "ZVFoundation/Platform/Security/Private/CertificateFolders.h"
 #include "ZVFoundation/Platform/Security/Private/X509Support.h"
@@ -22,15 +24,23 @@ struct Verdict {
   const char* reason = nullptr;
 };
 
-Certificates userCertificates(CertificateStanding standing) {
+/// The user's certificates of one standing. Nothing when their folder, or a file in it, cannot be
+/// read, or may not be (see `readOwnFolder`); `consequence` says, for the log, what the caller makes
+/// of that.
+std::optional<Certificates> userCertificates(CertificateStanding standing, const char* consequence) {
+  const OwnReading folder = readUserCertificatesFolder(standing, consequence);
+  if (folder.isRefused) return std::nullopt;
   Certificates certificates;
-  if (!openUserCertificatesFolder(standing, MissingFolders::fail)) return certificates;
-  const auto folder = userCertificatesDirectory(standing);
-  for (const auto& name : NSFileManager::defaultManager().contentsOfDirectoryAtPath(folder)) {
-    const auto path = folder->stringByAppendingPathComponent(cast<NSString>(name));
-    const CHandle<BIO, BIO_free> file(BIO_new_file(path->fileSystemRepresentation().c_str(), "re"));
-    if (!file) continue;
-    while (X509* x509 = PEM_read_bio_X509_AUX(file.get(), nullptr, nullptr, nullptr)) {
+  if (!folder.isOpen()) return certificates;
+  for (const std::string& name : namesInFolder(folder)) {
+    const OwnReading file = readOwnEntry(folder, name.c_str(), O_RDONLY | O_NONBLOCK, consequence);
+    if (file.isRefused) return std::nullopt;
+    if (!file.isOpen() || !S_ISREG(file.status.st_mode)) continue;
+    const std::optional<std::string> pem = readOwnFile(file);
+    if (!pem || pem->size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return std::nullopt;
+    const CHandle<BIO, BIO_free> text(BIO_new_mem_buf(pem->data(), static_cast<int>(pem->size())));
+    if (!text) throw std::bad_alloc();
+    while (X509* x509 = PEM_read_bio_X509_AUX(text.get(), nullptr, nullptr, nullptr)) {
       certificates.emplace_back(x509);
     }
   }
@@ -90,8 +100,11 @@ int noteWorstError(int isValid, X509_STORE_CTX* context) {
 void freeStack(STACK_OF(X509) * stack) { sk_X509_free(stack); }
 
 Verdict verify(const Certificates& presented) {
-  const auto trusted = userCertificates(CertificateStanding::trusted);
-  const auto distrusted = userCertificates(CertificateStanding::distrusted);
+  // Any chain might hold a certificate of a list that cannot be read.
+  const auto distrusted = userCertificates(CertificateStanding::distrusted, "every certificate is rejected");
+  if (!distrusted) return {kSecTrustResultDeny, "the user's distrusted certificates cannot be read"};
+  const auto trusted = userCertificates(CertificateStanding::trusted, "none of its certificates is trusted")
+                           .value_or(Certificates());
 
   const CHandle<X509_STORE, X509_STORE_free> roots(X509_STORE_new());
   const CHandle<STACK_OF(X509), freeStack> links(sk_X509_new_null());
@@ -102,7 +115,7 @@ Verdict verify(const Certificates& presented) {
   for (const auto& x509 : trusted) X509_STORE_add_cert(roots.get(), x509.get());
   for (const auto& x509 : presented) sk_X509_push(links.get(), x509.get());
   // A distrusted issuer must turn up in the chain even if the server leaves it out.
-  for (const auto& x509 : distrusted) sk_X509_push(links.get(), x509.get());
+  for (const auto& x509 : *distrusted) sk_X509_push(links.get(), x509.get());
 
   if (!X509_STORE_CTX_init(context.get(), roots.get(), presented.front().get(), links.get()) ||
       !X509_STORE_CTX_set_default(context.get(), "ssl_server")) {
@@ -118,7 +131,7 @@ Verdict verify(const Certificates& presented) {
   if (X509_verify_cert(context.get()) <= 0 && fault.error == X509_V_OK) fault.error = X509_V_ERR_UNSPECIFIED;
 
   const auto* chain = X509_STORE_CTX_get0_chain(context.get());
-  if (sharesCertificate(chain, distrusted)) {
+  if (sharesCertificate(chain, *distrusted)) {
     return {kSecTrustResultDeny, X509_verify_cert_error_string(X509_V_ERR_CERT_REJECTED)};
   }
   if (fault.error != X509_V_OK) {

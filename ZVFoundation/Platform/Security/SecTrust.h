@@ -21,7 +21,8 @@ class ZV_EXPORT SecTrust : public NSObject {
  public:
   /// Verifies `certificates`, the server's own first, at the time of the current `Clock` against
   /// the system's roots and the user's certificates. Whether they name `host` is not examined: that
-  /// is the business of the connection.
+  /// is the business of the connection. While the user's distrusted certificates cannot be read, or
+  /// another user could have changed them, every chain is denied.
   static Ref<SecTrust> evaluate(const Ref<NSArray>& certificates, const Ref<NSString>& host);
 
   const Ref<NSArray>& certificates() const { return _certificates; }

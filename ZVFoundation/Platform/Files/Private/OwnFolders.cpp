@@ -1,13 +1,117 @@
 #include "ZVFoundation/Platform/Files/Private/OwnFolders.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <glib.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
+#include <climits>
+#include <set>
+#include <span>
+
+#include "ZVFoundation/Platform/Objects/CHandle.h"
+#include "ZVFoundation/Platform/Objects/Immortal.h"
+#include "ZVFoundation/Platform/Objects/NSLog.h"
 
 namespace zv {
+namespace {
+
+constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
+constexpr mode_t kWritableByOthers = S_IWGRP | S_IWOTH;
+constexpr mode_t kEnterableByOthers = S_IXGRP | S_IXOTH;
+
+/// Whether a link or a folder that `owner` made may stand where the user, or `holderOwner` who owns
+/// the folder that holds it, wants one. For writing, the two are the same.
+bool isOwnedBy(uid_t owner, uid_t holderOwner) { return owner == holderOwner || owner == geteuid(); }
+
+/// What the link `name` in `parent` leads to, opened with `flags`, when the user or `holderOwner`
+/// made the link. -1 otherwise, with `errno` as it was when there is no link, and `EPERM` when
+/// someone else made it. The link is read from the very one whose owner was examined.
+int openThroughLink(int parent, const char* name, int flags, uid_t holderOwner) {
+  const int reason = errno;
+  const FileDescriptor link(static_cast<int>(openat(parent, name, O_PATH | O_NOFOLLOW | O_CLOEXEC)));
+  struct stat status{};
+  if (!link || fstat(link.get(), &status) != 0 || !S_ISLNK(status.st_mode)) {
+    errno = reason;
+    return -1;
+  }
+  if (!isOwnedBy(status.st_uid, holderOwner)) {
+    errno = EPERM;
+    return -1;
+  }
+  std::array<char, PATH_MAX> target{};
+  const ssize_t length = readlinkat(link.get(), "", target.data(), target.size() - 1);
+  if (length < 0) return -1;
+  if (static_cast<std::size_t>(length) == target.size() - 1) {
+    errno = ENAMETOOLONG;
+    return -1;
+  }
+  return static_cast<int>(TEMP_FAILURE_RETRY(openat(parent, target.data(), flags | O_CLOEXEC)));
+}
+
+/// Opens `name` in `parent` with `flags`, and through a link in its place when the user or
+/// `holderOwner` made it; `isLink` tells which.
+int openWithLinkOf(int parent, const char* name, int flags, uid_t holderOwner, bool& isLink) {
+  const int number =
+      static_cast<int>(TEMP_FAILURE_RETRY(openat(parent, name, flags | O_NOFOLLOW | O_CLOEXEC)));
+  // A link gives ELOOP, or ENOTDIR where a folder is asked for.
+  isLink = number < 0 && (errno == ELOOP || errno == ENOTDIR);
+  return isLink ? openThroughLink(parent, name, flags, holderOwner) : number;
+}
+
+/// Logs a refusal once for each thing refused (the one in `parent`, or in its place later) and each
+/// reason. Only so many are remembered, so that a host that runs for a year cannot gather them.
+void logRefusal(int parent, const char* name, const std::string& path, const std::string& reason,
+                const char* consequence) {
+  constexpr std::size_t kMostRemembered = 1000;
+  static std::mutex mutex;
+  static Immortal<std::set<std::string>> logged;
+  struct stat status{};
+  fstatat(parent, name, &status, AT_SYMLINK_NOFOLLOW);
+  const std::string thing = std::to_string(status.st_dev) + ':' + std::to_string(status.st_ino) + ':' +
+                            std::to_string(status.st_ctim.tv_sec) + '.' +
+                            std::to_string(status.st_ctim.tv_nsec);
+  const std::lock_guard lock(mutex);
+  if (logged->size() >= kMostRemembered) logged->clear();
+  if (logged->insert(thing + ' ' + path + ' ' + reason + ' ' + consequence).second) {
+    NSLog("%s is not read: %s; %s", path, reason, consequence);
+  }
+}
+
+/// Why what is open may not be read, or null. `isKeptFromOthers`: whether the folder that holds it
+/// keeps others out, so that a file in it is theirs to write only in name.
+const char* refusalOf(const struct stat& status, uid_t holderOwner, bool isKeptFromOthers) {
+  if (!isOwnedBy(status.st_uid, holderOwner)) return "it belongs to another user";
+  if ((status.st_mode & kWritableByOthers) == 0) return nullptr;
+  return S_ISDIR(status.st_mode) || !isKeptFromOthers ? "others may write in it" : nullptr;
+}
+
+OwnReading walkToRead(const Ref<NSString>& base, std::span<const char* const> names,
+                      const char* consequence) {
+  OwnReading folder;
+  folder.path = base ? base->fileSystemRepresentation() : std::string();
+  folder.descriptor =
+      FileDescriptor(static_cast<int>(TEMP_FAILURE_RETRY(open(folder.path.c_str(), kFolderFlags))));
+  if (!folder.descriptor || fstat(folder.descriptor.get(), &folder.status) != 0) {
+    if (errno != ENOENT) {
+      logRefusal(AT_FDCWD, folder.path.c_str(), folder.path,
+                 std::string("it cannot be opened (") + g_strerror(errno) + ')', consequence);
+      folder.isRefused = true;
+    }
+    folder.descriptor = FileDescriptor();
+    return folder;
+  }
+  for (const char* name : names) {
+    if (!folder.isOpen()) break;
+    folder = readOwnEntry(folder, name, O_RDONLY | O_DIRECTORY, consequence);
+  }
+  return folder;
+}
+
+}  // namespace
 
 FileDescriptor openOwnFolder(const Ref<NSString>& base, std::initializer_list<const char*> names,
                              MissingFolders missing) {
@@ -17,26 +121,121 @@ FileDescriptor openOwnFolder(const Ref<NSString>& base, std::initializer_list<co
   FileDescriptor folder = FileDescriptor::open(base, O_RDONLY | O_DIRECTORY);
   for (const char* name : names) {
     if (!folder) break;
-    folder = openOwnFolderAt(folder.get(), name, missing);
+    folder = openOwnFolderAt(folder.get(), name, missing, OwnLinks::follow);
   }
   return folder;
 }
 
-FileDescriptor openOwnFolderAt(int parent, const char* name, MissingFolders missing) {
+FileDescriptor openOwnFolderAt(int parent, const char* name, MissingFolders missing, OwnLinks links) {
   // One that is there already is examined like one that is made now.
   if (missing == MissingFolders::make) mkdirat(parent, name, S_IRWXU);
   // Each step starts from the folder checked before it, so that none can be swapped on the way; once
   // all of them are private, none can be swapped later either.
-  FileDescriptor folder(static_cast<int>(
-      TEMP_FAILURE_RETRY(openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC))));
+  const uid_t user = geteuid();
+  bool isLink = false;
+  FileDescriptor folder(links == OwnLinks::follow ? openWithLinkOf(parent, name, kFolderFlags, user, isLink)
+                                                  : static_cast<int>(TEMP_FAILURE_RETRY(
+                                                        openat(parent, name, kFolderFlags | O_NOFOLLOW))));
   struct stat status{};
   if (!folder || fstat(folder.get(), &status) != 0) return {};
-  if (status.st_uid != geteuid()) {
+  if (status.st_uid != user) {
     errno = EPERM;
     return {};
   }
   if ((status.st_mode & ACCESSPERMS) != S_IRWXU && fchmod(folder.get(), S_IRWXU) != 0) return {};
   return folder;
+}
+
+OwnReading readOwnFolder(const Ref<NSString>& base, std::initializer_list<const char*> names,
+                         const char* consequence) {
+  return walkToRead(base, names, consequence);
+}
+
+OwnReading readOwnEntry(const OwnReading& folder, const char* name, int flags, const char* consequence) {
+  OwnReading entry;
+  entry.path = folder.path + '/' + name;
+  entry.holderOwner = folder.status.st_uid;
+  bool isLink = false;
+  entry.descriptor =
+      FileDescriptor(openWithLinkOf(folder.descriptor.get(), name, flags, folder.status.st_uid, isLink));
+  std::string reason;
+  if (!entry.descriptor) {
+    if (errno == ENOENT) return entry;
+    reason = errno == EPERM ? "it is a link of another user"
+                            : std::string("it cannot be opened (") + g_strerror(errno) + ')';
+  } else if (fstat(entry.descriptor.get(), &entry.status) != 0) {
+    reason = std::string("it cannot be examined (") + g_strerror(errno) + ')';
+  } else if (const char* refusal = refusalOf(entry.status, folder.status.st_uid,
+                                             !isLink && (folder.status.st_mode & kEnterableByOthers) == 0)) {
+    reason = refusal;
+  } else {
+    return entry;
+  }
+  logRefusal(folder.descriptor.get(), name, entry.path, reason, consequence);
+  entry.descriptor = FileDescriptor();
+  entry.isRefused = true;
+  return entry;
+}
+
+std::optional<std::string> readOwnFile(const OwnReading& file) try {
+  // One more than the size, so that the end shows at once unless the file has grown.
+  std::string content(static_cast<std::size_t>(std::max<off_t>(file.status.st_size, 0)) + 1, '\0');
+  std::size_t length = 0;
+  for (;;) {
+    const auto count = file.descriptor.read(content.data() + length, content.size() - length);
+    if (!count) return std::nullopt;
+    length += *count;
+    if (length < content.size()) break;
+    content.resize(content.size() * 2);
+  }
+  content.resize(length);
+  return content;
+} catch (const std::bad_alloc&) {
+  return std::nullopt;  // Too large for memory, which is a failure to read, not the host's end.
+}
+
+std::vector<std::string> namesInFolder(const OwnReading& folder) {
+  std::vector<std::string> names;
+  // A descriptor of its own, as the listing takes it over and moves through it.
+  const int listed = static_cast<int>(TEMP_FAILURE_RETRY(openat(folder.descriptor.get(), ".", kFolderFlags)));
+  const CHandle<DIR, closedir> listing(listed >= 0 ? fdopendir(listed) : nullptr);
+  if (!listing) {
+    if (listed >= 0) close(listed);
+    return names;
+  }
+  while (const dirent* entry = readdir(listing.get())) {
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") names.emplace_back(name);
+  }
+  return names;
+}
+
+KeptOwnFolder::KeptOwnFolder(Ref<NSString> base, std::vector<const char*> names, const char* consequence)
+    : _base(std::move(base)), _names(std::move(names)), _consequence(consequence) {}
+
+OwnReading KeptOwnFolder::readEntry(const char* name, int flags) {
+  const std::lock_guard lock(_mutex);
+  if (!_folder.isOpen() || !isStillInPlace()) _folder = walkToRead(_base, _names, _consequence);
+  if (_folder.isOpen()) return readOwnEntry(_folder, name, flags, _consequence);
+  OwnReading absent;
+  absent.path = _folder.path;
+  absent.isRefused = _folder.isRefused;
+  return absent;
+}
+
+/// The path still leads to the folder that is open, which still passes: what is read through it is
+/// then what reading the path would find. The folder's own status is asked too, since a host may
+/// have closed the descriptor, and its number may now stand for something else.
+bool KeptOwnFolder::isStillInPlace() {
+  struct stat atPath{};
+  struct stat open{};
+  if (stat(_folder.path.c_str(), &atPath) != 0 || fstat(_folder.descriptor.get(), &open) != 0) return false;
+  const auto isSame = [&](const struct stat& other) {
+    return other.st_dev == _folder.status.st_dev && other.st_ino == _folder.status.st_ino;
+  };
+  if (!isSame(atPath) || !isSame(open) || !S_ISDIR(open.st_mode)) return false;
+  _folder.status = open;  // Its mode decides for the files in it.
+  return refusalOf(open, _folder.holderOwner, false) == nullptr;
 }
 
 }  // namespace zv

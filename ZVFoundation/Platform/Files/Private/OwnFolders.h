@@ -1,25 +1,99 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <initializer_list>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "ZVFoundation/Platform/Files/FileDescriptor.h"
 
 namespace zv {
 
+/// \file
+/// The library's own folders (`ZVFoundation` in an XDG folder, and the folders in it) are written
+/// under one rule and read under another. Writing takes only what is the user's and closed to
+/// everyone else, so that nothing that the user keeps there can reach another user. Reading refuses
+/// only what someone other than the folder's owner could have put there or changed, so that it
+/// still reads a folder that it may not write.
+
 /// Whether `openOwnFolder` makes the folders that are missing.
 enum class MissingFolders { make, fail };
 
-/// Opens the folders `names`, each inside the one before, within `base`. Each of them is a folder of
-/// the library's own, and is taken only when it is the user's, no link, and closed to everyone else
-/// (mode 0700, which is set when the folder is the user's). Were it otherwise, another user who may
-/// write in `base` could plant a folder of theirs on the way, or swap one later, and read or change
-/// what is kept there. `base` and the folders that lead to it are taken as given. Invalid otherwise,
-/// with the reason in `errno`: `ENOENT` when a folder is missing and `missing` is `fail`.
+/// Whether a link that stands in the place of a folder is followed when the user made it.
+enum class OwnLinks { follow, refuse };
+
+/// Opens, to write in them, the folders `names`, each inside the one before, within `base`. Each
+/// of them is taken only when it is the user's and closed to everyone else (mode 0700, which is set
+/// when the folder is the user's); a link stands for one when the user made it and the folder that
+/// it leads to passes the same check. Were it otherwise, another user who may write in `base` could
+/// plant a folder of theirs on the way, or swap one later, and read or change what is kept there.
+/// `base` and the folders that lead to it are taken as given. Invalid otherwise, with the reason in
+/// `errno`: `ENOENT` when a folder is missing and `missing` is `fail`.
 FileDescriptor openOwnFolder(const Ref<NSString>& base, std::initializer_list<const char*> names,
                              MissingFolders missing = MissingFolders::make);
 
 /// Opens the folder `name` inside the open folder `parent`, or the current one for `AT_FDCWD`, under
-/// the same rule.
-FileDescriptor openOwnFolderAt(int parent, const char* name, MissingFolders missing);
+/// the same rule; a link in its place is refused when `links` says so.
+FileDescriptor openOwnFolderAt(int parent, const char* name, MissingFolders missing, OwnLinks links);
+
+/// One of the library's own folders, or a file in one, opened to be read; or why it was not. Neither
+/// open nor refused is missing.
+struct OwnReading {
+  FileDescriptor descriptor;
+  /// Of what is open.
+  struct stat status{};
+  std::string path;
+  /// The owner of the folder that holds it, who could have put anything there.
+  uid_t holderOwner = 0;
+  /// There, but not to be read.
+  bool isRefused = false;
+
+  bool isOpen() const { return static_cast<bool>(descriptor); }
+};
+
+/// Opens, to read them, the folders `names`, each inside the one before, within `base`. Reading
+/// makes nothing and changes no mode. It refuses only what someone other than the owner of the
+/// folder above could have put there or changed: a folder that its group or others may write, and a
+/// link or a folder that neither the user nor that owner made. So it reads the user's own links, a
+/// folder on a read-only mount or of mode 0755, and the folders of the user whose home a process run
+/// as root was given. A refusal is logged once for each thing refused, naming it, the reason, and
+/// `consequence`: what the caller gives instead, which must never trust more. `base` is taken as
+/// given.
+OwnReading readOwnFolder(const Ref<NSString>& base, std::initializer_list<const char*> names,
+                         const char* consequence);
+
+/// Opens the entry `name` of an open `folder`, with the flags of `open(2)`, under the same rule. A
+/// file that others may write is refused too, unless the folder that holds it keeps them out.
+OwnReading readOwnEntry(const OwnReading& folder, const char* name, int flags, const char* consequence);
+
+/// All that a file opened by `readOwnEntry` holds; nothing when a read fails, or it does not fit in
+/// memory.
+std::optional<std::string> readOwnFile(const OwnReading& file);
+
+/// The names of what an open folder holds, "." and ".." left out; empty when it cannot be listed.
+std::vector<std::string> namesInFolder(const OwnReading& folder);
+
+/// A folder read as by `readOwnFolder`, and kept open, so that a reading in it costs one `stat` of
+/// the folder's path and one of the folder more than the read itself, instead of a walk. The folder
+/// is walked again whenever its path leads elsewhere, or it no longer passes. Any thread may call.
+class KeptOwnFolder {
+ public:
+  KeptOwnFolder(Ref<NSString> base, std::vector<const char*> names, const char* consequence);
+
+  /// `readOwnEntry` in the folder; refused or missing as the folder is, when it is not open.
+  OwnReading readEntry(const char* name, int flags);
+
+ private:
+  bool isStillInPlace();
+
+  const Ref<NSString> _base;
+  const std::vector<const char*> _names;
+  const char* const _consequence;
+  std::mutex _mutex;
+  OwnReading _folder;
+};
 
 }  // namespace zv

@@ -5,8 +5,12 @@
 
 namespace zv {
 
-/// `userCertificatesDirectory`, opened under the rule of `openOwnFolder`: certificates in a folder that
-/// another user could have planted would vouch for whatever that user likes.
-FileDescriptor openUserCertificatesFolder(CertificateStanding standing, MissingFolders missing);
+/// `userCertificatesDirectory`, opened to be written under the rule of `openOwnFolder`, and made
+/// when it is missing: certificates in a folder that another user could have planted would vouch
+/// for whatever that user likes.
+FileDescriptor openUserCertificatesFolder(CertificateStanding standing);
+
+/// `userCertificatesDirectory`, opened to be read under the rule of `readOwnFolder`.
+OwnReading readUserCertificatesFolder(CertificateStanding standing, const char* consequence);
 
 }  // namespace zv

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <vector>
 
@@ -69,9 +70,8 @@ bool listsHost(const std::string& hosts, const std::string& name) {
   return isListed;
 }
 
-void readEntries(const Ref<NSString>& path, const std::string& name, Entries& entries) {
-  std::ifstream file(path->fileSystemRepresentation());
-  for (std::string line; std::getline(file, line);) {
+void readEntries(std::istream& list, const std::string& name, Entries& entries) {
+  for (std::string line; std::getline(list, line);) {
     std::istringstream words(line);
     std::string hosts;
     Entry entry;
@@ -87,27 +87,49 @@ bool namesKey(const Entries& entries) {
   return std::ranges::any_of(entries, [](const Entry& entry) { return !entry.isRevoked; });
 }
 
+constexpr const char* kListName = "known_hosts";
+
 Ref<NSString> ownList() {
-  return userDataDirectory()->stringByAppendingPathComponent("ZVFoundation/known_hosts");
+  return userDataDirectory()
+      ->stringByAppendingPathComponent("ZVFoundation")
+      ->stringByAppendingPathComponent(kListName);
 }
 
-/// Another user who could plant the folder of the list could put keys of their choosing in it.
-bool hasOwnFolder(MissingFolders missing) {
-  return static_cast<bool>(openOwnFolder(userDataDirectory(), {"ZVFoundation"}, missing));
+void readEntries(const Ref<NSString>& path, const std::string& name, Entries& entries) {
+  std::ifstream list(path->fileSystemRepresentation());
+  readEntries(list, name, entries);
 }
 
-Entries entriesForHost(const std::string& name) {
+/// What the list says of the server, or nothing when it had to be read and could not be, or may not
+/// be (see `readOwnFolder`): a key that another user could have put there might be theirs.
+std::optional<Entries> entriesForHost(const std::string& name) {
   Entries entries;
   readEntries(NSHomeDirectory()->stringByAppendingPathComponent(".ssh/known_hosts"), name, entries);
   readEntries("/etc/ssh/ssh_known_hosts", name, entries);
-  if (!namesKey(entries) && hasOwnFolder(MissingFolders::fail)) readEntries(ownList(), name, entries);
+  if (namesKey(entries)) return entries;
+
+  constexpr const char* kConsequence = "no key of a server that it could name is accepted";
+  const OwnReading folder = readOwnFolder(userDataDirectory(), {"ZVFoundation"}, kConsequence);
+  const OwnReading list =
+      folder.isOpen() ? readOwnEntry(folder, kListName, O_RDONLY | O_NONBLOCK, kConsequence) : OwnReading();
+  if (folder.isRefused || list.isRefused) return std::nullopt;
+  if (!list.isOpen()) return entries;
+  std::optional<std::string> content = S_ISREG(list.status.st_mode) ? readOwnFile(list) : std::nullopt;
+  if (!content) {
+    NSLog("%s cannot be read; %s", list.path, kConsequence);
+    return std::nullopt;
+  }
+  std::istringstream lines(std::move(*content));
+  readEntries(lines, name, entries);
   return entries;
 }
 
 /// Locked, so that of two first connections the later is held to the key that the earlier saw.
 FileDescriptor openOwnListLocked() {
-  if (!hasOwnFolder(MissingFolders::make)) return {};
-  auto list = FileDescriptor::open(ownList(), O_WRONLY | O_APPEND | O_CREAT, 0600);
+  const FileDescriptor folder = openOwnFolder(userDataDirectory(), {"ZVFoundation"});
+  if (!folder) return {};
+  FileDescriptor list(static_cast<int>(
+      TEMP_FAILURE_RETRY(openat(folder.get(), kListName, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600))));
   if (list) flock(list.get(), LOCK_EX);
   return list;
 }
@@ -138,7 +160,7 @@ KnownHost::KnownHost(const std::string& host, int port)
     : _expectedKeys(memfd_create("known_hosts", MFD_CLOEXEC)) {
   const auto name = port == kDefaultPort ? host : '[' + host + "]:" + std::to_string(port);
   _name = lowercased(name);
-  for (const Entry& entry : entriesForHost(_name)) {
+  for (const Entry& entry : entriesForHost(_name).value_or(Entries())) {
     if (!entry.isRevoked) _expectedKeys.write(lineForEntry(name, entry));
   }
 }
@@ -148,7 +170,9 @@ bool KnownHost::acceptKey(std::string_view key) const {
   if (shown.type.empty() || !isPlainName(_name)) return false;
 
   const auto list = openOwnListLocked();
-  const auto entries = entriesForHost(_name);
+  const auto known = entriesForHost(_name);
+  if (!known) return false;
+  const Entries& entries = *known;
   const auto isShown = [&](const Entry& entry) { return entry.key == shown.key; };
   if (std::ranges::any_of(entries, [&](const Entry& entry) { return entry.isRevoked && isShown(entry); })) {
     return false;
