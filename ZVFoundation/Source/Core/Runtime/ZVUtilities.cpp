@@ -14,11 +14,11 @@
 #include <string>
 
 #include "ZVFoundation/Platform/Files/FileDescriptor.h"
-#include "ZVFoundation/Platform/Files/Private/SharedOutput.h"
 #include "ZVFoundation/Platform/Files/UserFolders.h"
 #include "ZVFoundation/Platform/Machine/NSProcessInfo.h"
 #include "ZVFoundation/Platform/Machine/Private/OwnProcess.h"
 #include "ZVFoundation/Platform/Objects/NSLog.h"
+#include "ZVFoundation/Platform/Objects/Private/SharedOutput.h"
 #include "ZVFoundation/Source/Core/Files/NSFileManager+ZVExtensions.h"
 #include "ZVFoundation/Source/Core/Text/NSString+ZVExtensions.h"
 

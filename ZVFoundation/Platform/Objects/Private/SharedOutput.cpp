@@ -1,4 +1,4 @@
-#include "ZVFoundation/Platform/Files/Private/SharedOutput.h"
+#include "ZVFoundation/Platform/Objects/Private/SharedOutput.h"
 
 #include <pthread.h>
 
