@@ -21,6 +21,13 @@ bool isBrokenPipePending() {
   return sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
 }
 
+/// Whether all of `text` went out. `errno` holds the reason when it did not.
+bool writeAndFlush(std::FILE* stream, std::string_view text) {
+  errno = 0;
+  const bool wrote = std::fwrite(text.data(), 1, text.size(), stream) == text.size();
+  return std::fflush(stream) == 0 && wrote;
+}
+
 }  // namespace
 
 QuietBrokenPipe::QuietBrokenPipe() {
@@ -33,8 +40,9 @@ QuietBrokenPipe::QuietBrokenPipe() {
 
 QuietBrokenPipe::~QuietBrokenPipe() {
   const int savedError = errno;
-  if (!_wasPending) {
-    // The kernel raises SIGPIPE on the writing thread, where it waits, blocked, to be taken back.
+  if (_raisedBrokenPipe && !_wasPending) {
+    // The kernel raised it on this thread, and a thread's own pending signals are taken before the
+    // process's: one sent to the process stays.
     const sigset_t signals = brokenPipeOnly();
     const timespec now{};
     while (sigtimedwait(&signals, nullptr, &now) < 0 && errno == EINTR) {
@@ -45,9 +53,12 @@ QuietBrokenPipe::~QuietBrokenPipe() {
 }
 
 void writeToSharedStream(std::FILE* stream, std::string_view text) {
-  const QuietBrokenPipe quiet;
-  std::fwrite(text.data(), 1, text.size(), stream);
-  std::fflush(stream);
+  const int savedError = errno;
+  {
+    QuietBrokenPipe quiet;
+    quiet.noteWrite(!writeAndFlush(stream, text));
+  }
+  errno = savedError;
 }
 
 }  // namespace zv
