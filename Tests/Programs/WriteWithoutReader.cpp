@@ -8,9 +8,10 @@
 // and a channel that is full, so that the line waits in its write. While it waits, another thread
 // sends the process a SIGPIPE as another process would ("sent"), or has the host's SIGALRM handler
 // write into a broken pipe of the host's own ("handler"), and then empties the channel, or closes
-// its reader ("sent-unread"). The host must count that one SIGPIPE.
+// its reader ("sent-unread"). The host must count that one SIGPIPE. "swapped" first logs a line to
+// a regular file, and then has the broken channel put in its place.
 // Usage: WriteWithoutReader pipe|socket log|logf|short-read|short-write|interfaces|process-table
-//                           [unblocked|blocked|pending|sent|sent-unread|handler]
+//                           [unblocked|blocked|pending|sent|sent-unread|handler|swapped]
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -179,6 +180,13 @@ std::thread interveneWhileTheLineWaits(Channel& channel, const std::string& stat
   });
 }
 
+void logOnceToAFile() {
+  const test::ScratchFolder folder;
+  const FileDescriptor file = FileDescriptor::open(folder / "log", O_WRONLY | O_CREAT, 0600);
+  if (!file || dup2(file.get(), STDERR_FILENO) < 0) std::exit(kUsage);
+  NSLog("%@", "to a file");
+}
+
 bool isBrokenPipe(int (*query)(sigset_t*)) {
   sigset_t signals;
   sigemptyset(&signals);
@@ -202,7 +210,10 @@ int main(int argc, char** argv) {
       {"process-table", readMissingProcessTable},
   };
   const auto writer = writers.find(argv[2]);
-  if (writer == writers.end() || (kind != "pipe" && kind != "socket")) return kUsage;
+  const std::set<std::string> states = {"unblocked",   "blocked", "pending", "sent",
+                                        "sent-unread", "handler", "swapped"};
+  if (writer == writers.end() || (kind != "pipe" && kind != "socket") || !states.contains(state))
+    return kUsage;
 
   const std::set<std::string> intervening = {"sent", "sent-unread", "handler"};
   const bool intervenes = intervening.contains(state);
@@ -222,6 +233,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &brokenPipe, nullptr);
     if (state == "pending") raise(SIGPIPE);
   }
+  if (state == "swapped") logOnceToAFile();
   Channel channel = openChannel(kind);
   std::thread intervention;
   if (intervenes) {

@@ -143,6 +143,7 @@ TEST(OutputWithoutAReader, IsDroppedAndTheHostLivesOnWithItsSignalsAsTheyWere) {
       {"socket", "log", "sent-unread"},
       {"pipe", "log", "handler"},
       {"socket", "log", "handler"},
+      {"pipe", "log", "swapped"},
   };
   for (const auto& [channel, writer, signalState] : cases) {
     SCOPED_TRACE(std::string(channel) + " " + writer + " " + signalState);

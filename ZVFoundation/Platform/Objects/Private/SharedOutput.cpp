@@ -1,6 +1,8 @@
 #include "ZVFoundation/Platform/Objects/Private/SharedOutput.h"
 
+#include <fcntl.h>
 #include <pthread.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <ctime>
@@ -21,6 +23,13 @@ bool isBrokenPipePending() {
   return sigpending(&pending) == 0 && sigismember(&pending, SIGPIPE) == 1;
 }
 
+/// A pipe or a socket raises SIGPIPE when nobody reads it; a file, a terminal or a device does not.
+/// A stream without a descriptor of its own may write anywhere.
+bool canRaiseBrokenPipe(std::FILE* stream) {
+  const auto type = typeOfDescriptor(fileno(stream));
+  return !type || S_ISFIFO(*type) || S_ISSOCK(*type);
+}
+
 /// Whether all of `text` went out. `errno` holds the reason when it did not.
 bool writeAndFlush(std::FILE* stream, std::string_view text) {
   errno = 0;
@@ -30,11 +39,22 @@ bool writeAndFlush(std::FILE* stream, std::string_view text) {
 
 }  // namespace
 
+std::optional<mode_t> typeOfDescriptor(int descriptor) {
+  struct statx kind{};
+  if (descriptor < 0 || statx(descriptor, "", AT_EMPTY_PATH, STATX_TYPE, &kind) != 0 ||
+      (kind.stx_mask & STATX_TYPE) == 0) {
+    return std::nullopt;
+  }
+  return kind.stx_mode & S_IFMT;
+}
+
 QuietBrokenPipe::QuietBrokenPipe() {
   const int savedError = errno;
   const sigset_t signals = brokenPipeOnly();
   pthread_sigmask(SIG_BLOCK, &signals, &_previousMask);
-  _wasPending = isBrokenPipePending();
+  _wasBlocked = sigismember(&_previousMask, SIGPIPE) == 1;
+  // Only a signal that the thread blocks waits, pending, for it: any other has been delivered.
+  _wasPending = _wasBlocked && isBrokenPipePending();
   errno = savedError;
 }
 
@@ -48,15 +68,17 @@ QuietBrokenPipe::~QuietBrokenPipe() {
     while (sigtimedwait(&signals, nullptr, &now) < 0 && errno == EINTR) {
     }
   }
-  pthread_sigmask(SIG_SETMASK, &_previousMask, nullptr);
+  if (!_wasBlocked) pthread_sigmask(SIG_SETMASK, &_previousMask, nullptr);
   errno = savedError;
 }
 
 void writeToSharedStream(std::FILE* stream, std::string_view text) {
   const int savedError = errno;
-  {
+  if (canRaiseBrokenPipe(stream)) {
     QuietBrokenPipe quiet;
     quiet.noteWrite(!writeAndFlush(stream, text));
+  } else {
+    writeAndFlush(stream, text);
   }
   errno = savedError;
 }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstdio>
+#include <optional>
 #include <string_view>
 
 namespace zv {
@@ -33,13 +35,23 @@ class QuietBrokenPipe {
 
  private:
   sigset_t _previousMask{};
+  bool _wasBlocked = false;
   bool _wasPending = false;
   bool _raisedBrokenPipe = false;
 };
 
+/// The type of what `descriptor` stands for, as `S_ISFIFO` and its kin read it; nothing when it
+/// cannot be told. Only the type is asked for: once a file's times have been asked for, the kernel
+/// gives its next write a finer time stamp, and stores it, which would cost a log line more than
+/// the question.
+std::optional<mode_t> typeOfDescriptor(int descriptor);
+
 /// Writes `text` to a stream that the host shares with the library, such as standard error, and
-/// flushes it, so that the write itself happens now, under a `QuietBrokenPipe`. Text that nobody
-/// reads is dropped. Keeps `errno`.
+/// flushes it, so that the write itself happens now. Text that nobody reads is dropped. A stream
+/// on a pipe or a socket, or on a descriptor that cannot be told, is written under a
+/// `QuietBrokenPipe`; one on a file, a terminal or a device, which cannot raise SIGPIPE, is written
+/// plainly. Which it is, is asked for each text, as the host may put another descriptor in the
+/// place of the stream's at any time. Keeps `errno`.
 void writeToSharedStream(std::FILE* stream, std::string_view text);
 
 }  // namespace zv

@@ -77,14 +77,15 @@ NSUInteger ZVThreadIDForThread(pthread_t thread) {
 void ZVLogfv(int descriptor, const Ref<NSString>& format, FormatArguments arguments) {
   // Any other answer is an error, such as a pipe without a reader, whose write would raise SIGPIPE.
   pollfd readiness{descriptor, POLLOUT, 0};
-  struct stat kind{};
-  if (poll(&readiness, 1, 0) != 1 || readiness.revents != POLLOUT || fstat(descriptor, &kind) != 0) return;
+  if (poll(&readiness, 1, 0) != 1 || readiness.revents != POLLOUT) return;
+  const auto type = typeOfDescriptor(descriptor);
+  if (!type) return;
   const std::string line = logLineForMessage(formatString(format, arguments));
   // One call, so that the lines of several threads stay whole. What it leaves over is dropped.
-  if (S_ISSOCK(kind.st_mode)) {
+  if (S_ISSOCK(*type)) {
     [[maybe_unused]] const ssize_t sent =
         send(descriptor, line.data(), line.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-  } else if (S_ISFIFO(kind.st_mode)) {
+  } else if (S_ISFIFO(*type)) {
     // The reader may have gone since the poll, and a write to a pipe cannot be told not to signal.
     QuietBrokenPipe quiet;
     if (line.size() <= roomInPipe(descriptor)) quiet.noteWrite(writeToPipeWithoutWaiting(descriptor, line));
