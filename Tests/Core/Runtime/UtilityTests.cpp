@@ -137,6 +137,13 @@ TEST(OutputWithoutAReader, IsDroppedAndTheHostLivesOnWithItsSignalsAsTheyWere) {
       {"pipe", "interfaces", "unblocked"},
       {"socket", "interfaces", "unblocked"},
       {"pipe", "process-table", "unblocked"},
+      {"pipe", "log", "sent"},
+      {"socket", "log", "sent"},
+      {"pipe", "log", "sent-unread"},
+      {"socket", "log", "sent-unread"},
+      {"pipe", "log", "handler"},
+      {"socket", "log", "handler"},
+      {"pipe", "log", "swapped"},
   };
   for (const auto& [channel, writer, signalState] : cases) {
     SCOPED_TRACE(std::string(channel) + " " + writer + " " + signalState);

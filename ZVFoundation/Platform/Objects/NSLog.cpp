@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <ctime>
 
-#include "ZVFoundation/Platform/Files/Private/SharedOutput.h"
 #include "ZVFoundation/Platform/Machine/Clock.h"
 #include "ZVFoundation/Platform/Machine/NSProcessInfo.h"
 #include "ZVFoundation/Platform/Objects/Immortal.h"
+#include "ZVFoundation/Platform/Objects/Private/SharedOutput.h"
 #include "ZVFoundation/Platform/Values/NSString.h"
 
 namespace zv {

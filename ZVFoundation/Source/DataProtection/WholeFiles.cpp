@@ -11,8 +11,8 @@
 #include <limits>
 
 #include "ZVFoundation/Platform/Files/FileDescriptor.h"
-#include "ZVFoundation/Platform/Files/Private/SharedOutput.h"
 #include "ZVFoundation/Platform/Objects/CHandle.h"
+#include "ZVFoundation/Platform/Objects/Private/SharedOutput.h"
 
 using namespace zv;
 

@@ -4,9 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "ZVFoundation/Platform/Files/Private/SharedOutput.h"
 #include "ZVFoundation/Platform/Machine/Private/ProcessTable.h"
 #include "ZVFoundation/Platform/Objects/NSException.h"
+#include "ZVFoundation/Platform/Objects/Private/SharedOutput.h"
 #include "ZVFoundation/Source/System/NSTask+ZVExtensions.h"
 
 namespace zv {

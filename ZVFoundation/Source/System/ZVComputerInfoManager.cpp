@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "ZVFoundation/Platform/Files/Private/SharedOutput.h"
 #include "ZVFoundation/Platform/Machine/Private/MachineIdentity.h"
 #include "ZVFoundation/Platform/Objects/Immortal.h"
 #include "ZVFoundation/Platform/Objects/NSException.h"
 #include "ZVFoundation/Platform/Objects/NSLog.h"
+#include "ZVFoundation/Platform/Objects/Private/SharedOutput.h"
 #include "ZVFoundation/Source/System/Private/MACAddressLookup.h"
 
 namespace zv {

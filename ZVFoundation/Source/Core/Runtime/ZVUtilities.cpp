@@ -14,11 +14,11 @@
 #include <string>
 
 #include "ZVFoundation/Platform/Files/FileDescriptor.h"
-#include "ZVFoundation/Platform/Files/Private/SharedOutput.h"
 #include "ZVFoundation/Platform/Files/UserFolders.h"
 #include "ZVFoundation/Platform/Machine/NSProcessInfo.h"
 #include "ZVFoundation/Platform/Machine/Private/OwnProcess.h"
 #include "ZVFoundation/Platform/Objects/NSLog.h"
+#include "ZVFoundation/Platform/Objects/Private/SharedOutput.h"
 #include "ZVFoundation/Source/Core/Files/NSFileManager+ZVExtensions.h"
 #include "ZVFoundation/Source/Core/Text/NSString+ZVExtensions.h"
 
@@ -39,13 +39,13 @@ std::size_t roomInPipe(int descriptor) {
 /// call itself asks not to wait, or, where the kernel does not let it on a pipe, a description of
 /// the same pipe that is the log's own does not block. When neither can be had, as on such a
 /// kernel for another user's pipe, nothing is written. Up to `PIPE_BUF` bytes go whole or not at
-/// all.
-void writeToPipeWithoutWaiting(int descriptor, std::string_view bytes) {
+/// all. Whether the write failed; `errno` then tells why.
+bool writeToPipeWithoutWaiting(int descriptor, std::string_view bytes) {
   iovec vector{const_cast<char*>(bytes.data()), bytes.size()};
-  if (pwritev2(descriptor, &vector, 1, -1, RWF_NOWAIT) >= 0 || errno != EOPNOTSUPP) return;
+  if (pwritev2(descriptor, &vector, 1, -1, RWF_NOWAIT) >= 0) return false;
+  if (errno != EOPNOTSUPP) return true;
   const auto own = FileDescriptor::open("/proc/self/fd/" + std::to_string(descriptor), O_WRONLY | O_NONBLOCK);
-  if (!own) return;
-  [[maybe_unused]] const ssize_t written = write(own.get(), bytes.data(), bytes.size());
+  return !own || write(own.get(), bytes.data(), bytes.size()) < 0;
 }
 
 }  // namespace
@@ -77,17 +77,18 @@ NSUInteger ZVThreadIDForThread(pthread_t thread) {
 void ZVLogfv(int descriptor, const Ref<NSString>& format, FormatArguments arguments) {
   // Any other answer is an error, such as a pipe without a reader, whose write would raise SIGPIPE.
   pollfd readiness{descriptor, POLLOUT, 0};
-  struct stat kind{};
-  if (poll(&readiness, 1, 0) != 1 || readiness.revents != POLLOUT || fstat(descriptor, &kind) != 0) return;
+  if (poll(&readiness, 1, 0) != 1 || readiness.revents != POLLOUT) return;
+  const auto type = typeOfDescriptor(descriptor);
+  if (!type) return;
   const std::string line = logLineForMessage(formatString(format, arguments));
   // One call, so that the lines of several threads stay whole. What it leaves over is dropped.
-  if (S_ISSOCK(kind.st_mode)) {
+  if (S_ISSOCK(*type)) {
     [[maybe_unused]] const ssize_t sent =
         send(descriptor, line.data(), line.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-  } else if (S_ISFIFO(kind.st_mode)) {
+  } else if (S_ISFIFO(*type)) {
     // The reader may have gone since the poll, and a write to a pipe cannot be told not to signal.
-    const QuietBrokenPipe quiet;
-    if (line.size() <= roomInPipe(descriptor)) writeToPipeWithoutWaiting(descriptor, line);
+    QuietBrokenPipe quiet;
+    if (line.size() <= roomInPipe(descriptor)) quiet.noteWrite(writeToPipeWithoutWaiting(descriptor, line));
   } else {
     // A file or a terminal takes the line without waiting for a reader.
     [[maybe_unused]] const ssize_t written = write(descriptor, line.data(), line.size());

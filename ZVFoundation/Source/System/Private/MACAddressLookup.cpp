@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "ZVFoundation/Platform/Files/Private/SharedOutput.h"
+#include "ZVFoundation/Platform/Objects/Private/SharedOutput.h"
 #include "ZVFoundation/Platform/Values/NSData.h"
 
 namespace zv {
