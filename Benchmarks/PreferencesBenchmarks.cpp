@@ -73,7 +73,7 @@ void copyFirstValue(benchmark::State& state) {
     bench::require(CFPreferencesCopyAppValue("key-0", unread.name(i++)) != nullptr);
 }
 
-// Reading the file and its property list is most of it; the folder's check adds a stat and an fstat.
+// Reading the file and its property list is most of it; the folder's check adds a stat of its path.
 const bench::Ratio kSynchronize("Preferences: synchronize with nothing pending / stat of the file", 29,
                                 synchronizeWithNothingPending, statFile);
 

@@ -224,18 +224,16 @@ OwnReading KeptOwnFolder::readEntry(const char* name, int flags) {
 }
 
 /// The path still leads to the folder that is open, which still passes: what is read through it is
-/// then what reading the path would find. The folder's own status is asked too, since a host may
-/// have closed the descriptor, and its number may now stand for something else.
+/// then what reading the path would find. One `stat` of the path tells both, as it is that very
+/// folder, with its mode of now.
 bool KeptOwnFolder::isStillInPlace() {
   struct stat atPath{};
-  struct stat open{};
-  if (stat(_folder.path.c_str(), &atPath) != 0 || fstat(_folder.descriptor.get(), &open) != 0) return false;
-  const auto isSame = [&](const struct stat& other) {
-    return other.st_dev == _folder.status.st_dev && other.st_ino == _folder.status.st_ino;
-  };
-  if (!isSame(atPath) || !isSame(open) || !S_ISDIR(open.st_mode)) return false;
-  _folder.status = open;  // Its mode decides for the files in it.
-  return refusalOf(open, _folder.holderOwner, false) == nullptr;
+  if (stat(_folder.path.c_str(), &atPath) != 0 || atPath.st_dev != _folder.status.st_dev ||
+      atPath.st_ino != _folder.status.st_ino || !S_ISDIR(atPath.st_mode)) {
+    return false;
+  }
+  _folder.status = atPath;  // Its mode decides for the files in it.
+  return refusalOf(atPath, _folder.holderOwner, false) == nullptr;
 }
 
 }  // namespace zv

@@ -77,7 +77,7 @@ std::optional<std::string> readOwnFile(const OwnReading& file);
 std::vector<std::string> namesInFolder(const OwnReading& folder);
 
 /// A folder read as by `readOwnFolder`, and kept open, so that a reading in it costs one `stat` of
-/// the folder's path and one of the folder more than the read itself, instead of a walk. The folder
+/// the folder's path more than the read itself, instead of a walk. The folder
 /// is walked again whenever its path leads elsewhere, or it no longer passes. Any thread may call.
 class KeptOwnFolder {
  public:
