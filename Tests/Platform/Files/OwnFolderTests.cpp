@@ -1,6 +1,10 @@
+#include <fcntl.h>
+#include <grp.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,9 +14,11 @@
 #include <map>
 #include <optional>
 
+#include "Tests/Support/ResourceLimits.h"
 #include "Tests/Support/Testing.h"
 #include "Tests/Support/Transfers.h"
 #include "ZVFoundation/Platform/Files/Preferences.h"
+#include "ZVFoundation/Platform/Files/Private/OwnFolders.h"
 #include "ZVFoundation/Platform/Files/UserFolders.h"
 #include "ZVFoundation/Platform/Formats/NSPropertyListSerialization.h"
 #include "ZVFoundation/Platform/Security/Private/KnownHost.h"
@@ -25,8 +31,16 @@ namespace fs = std::filesystem;
 
 /// A user other than root, whether or not the system names one.
 constexpr uid_t kAnotherUser = 65534;
+/// The user, with a group of the same number, when a case is read by a process that is not root.
+constexpr uid_t kUserWhoIsNotRoot = 4242;
+/// A group that is no one's own.
+constexpr gid_t kSharedGroup = 4343;
 
-enum class Owner { user, anotherUser };
+enum class Owner { user, root, anotherUser };
+
+/// The group of a folder and of what it holds: its owner's own, which names no other member (or,
+/// with `ownersAndAnother`, names another user), or one that is not its owner's.
+enum class Group { unchanged, ownersAlone, ownersAndAnother, shared };
 
 /// What stands in the place of the library's folder, and what the library must make of it.
 struct Situation {
@@ -35,8 +49,15 @@ struct Situation {
   std::optional<Owner> link = std::nullopt;
   Owner folderOwner = Owner::user;
   mode_t mode = S_IRWXU;
-  /// Of the folders inside it.
+  /// Of the folders inside it, and of the files.
   mode_t innerMode = S_IRWXU;
+  mode_t fileMode = S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH;
+  /// Whose the files are, when not the folder's owner's.
+  std::optional<Owner> fileOwner = std::nullopt;
+  Group group = Group::unchanged;
+  /// Read and written by a process that is not root, as the user `kUserWhoIsNotRoot`; the folders
+  /// are still put in place by root.
+  bool isUserNotRoot = false;
   /// The folder's owner owns the XDG folder that holds it too, as where root was given a user's home.
   bool ownsBase = false;
   bool isReadOnlyMount = false;
@@ -46,12 +67,88 @@ struct Situation {
   bool writes = false;
 };
 
-uid_t uidOf(Owner owner) { return owner == Owner::user ? geteuid() : kAnotherUser; }
-
-void changeOwner(const fs::path& path, Owner owner) {
-  if (owner == Owner::user) return;
-  ASSERT_EQ(lchown(path.c_str(), kAnotherUser, kAnotherUser), 0) << path;
+uid_t uidOf(Owner owner, const Situation& situation) {
+  switch (owner) {
+    case Owner::user:
+      return situation.isUserNotRoot ? kUserWhoIsNotRoot : geteuid();
+    case Owner::root:
+      return 0;
+    case Owner::anotherUser:
+      return kAnotherUser;
+  }
+  return kAnotherUser;
 }
+
+void changeOwner(const fs::path& path, Owner owner, const Situation& situation) {
+  const uid_t uid = uidOf(owner, situation);
+  const gid_t gid = situation.group == Group::shared ? kSharedGroup : uid;
+  if (uid == geteuid() && situation.group != Group::shared) return;
+  ASSERT_EQ(lchown(path.c_str(), uid, gid), 0) << path;
+}
+
+/// Makes the process one of a user who is not root, with no other group, for as long as it lives.
+/// The saved user stays root, so that root may take its place again.
+class AsUserWhoIsNotRoot {
+ public:
+  AsUserWhoIsNotRoot() {
+    _groups.resize(static_cast<std::size_t>(std::max(getgroups(0, nullptr), 0)));
+    _groups.resize(
+        static_cast<std::size_t>(std::max(getgroups(static_cast<int>(_groups.size()), _groups.data()), 0)));
+    EXPECT_EQ(setgroups(0, nullptr), 0);
+    EXPECT_EQ(setresgid(kUserWhoIsNotRoot, kUserWhoIsNotRoot, 0), 0);
+    EXPECT_EQ(setresuid(kUserWhoIsNotRoot, kUserWhoIsNotRoot, 0), 0);
+  }
+  AsUserWhoIsNotRoot(const AsUserWhoIsNotRoot&) = delete;
+  AsUserWhoIsNotRoot& operator=(const AsUserWhoIsNotRoot&) = delete;
+  ~AsUserWhoIsNotRoot() {
+    EXPECT_EQ(setresuid(0, 0, 0), 0);
+    EXPECT_EQ(setresgid(0, 0, 0), 0);
+    EXPECT_EQ(setgroups(_groups.size(), _groups.data()), 0);
+  }
+
+ private:
+  std::vector<gid_t> _groups;
+};
+
+/// Gives this thread a mount namespace of its own, so that a mount that a case makes is seen
+/// nowhere else; why it could not be given, or empty.
+std::string enterOwnMounts() {
+  if (geteuid() != 0) return "Only root can mount a folder, or take the place of another user";
+  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
+    return "This machine allows no mount namespace";
+  }
+  return {};
+}
+
+/// Puts, for as long as it lives, user and group lists of its own in the place of the system's, in
+/// the caller's mount namespace: root, the user who is not root and another user, each with a
+/// group of their own, whose members are `ownMembers`, and a group that they share.
+class UserLists {
+ public:
+  explicit UserLists(const std::string& ownMembers)
+      : _users(_folder.write("passwd",
+                             "root:x:0:0::/root:/bin/sh\n"
+                             "user:x:4242:4242::/nonexistent:/bin/sh\n"
+                             "another:x:65534:65534::/nonexistent:/bin/sh\n")),
+        _groups(_folder.write("group", "root:x:0:" + ownMembers + "\nuser:x:4242:" + ownMembers +
+                                           "\nanother:x:65534:\nshared:x:4343:root,user,another\n")) {
+    for (const auto& [list, place] : {std::pair(_users, "/etc/passwd"), std::pair(_groups, "/etc/group")}) {
+      chmod(list.c_str(), 0644);
+      EXPECT_EQ(mount(list.c_str(), place, nullptr, MS_BIND, nullptr), 0) << place;
+    }
+  }
+  UserLists(const UserLists&) = delete;
+  UserLists& operator=(const UserLists&) = delete;
+  ~UserLists() {
+    umount2("/etc/group", MNT_DETACH);
+    umount2("/etc/passwd", MNT_DETACH);
+  }
+
+ private:
+  test::ScratchFolder _folder;
+  std::string _users;
+  std::string _groups;
+};
 
 /// Mounts a folder over itself, read-only, for as long as it lives. The caller has given its
 /// thread a mount namespace of its own, so that nothing outside sees the mount.
@@ -82,21 +179,25 @@ class FolderInPlace {
         _baseOwner(fs::exists(_base) ? ownerOf(_base) : geteuid()) {
     std::error_code missing;
     fs::rename(_place, _aside, missing);
+    // So that a user who is not root may reach the folder that a link leads to.
+    chmod(_elsewhere.path().c_str(), 0711);
     fs::create_directory(_folder);
     store(_folder);
     for (const auto& entry : fs::recursive_directory_iterator(_folder)) {
-      chmod(entry.path().c_str(),
-            entry.is_directory() ? situation.innerMode : S_IRUSR | S_IWUSR | S_IRGRP | S_IROTH);
-      changeOwner(entry.path(), situation.folderOwner);
+      chmod(entry.path().c_str(), entry.is_directory() ? situation.innerMode : situation.fileMode);
+      changeOwner(
+          entry.path(),
+          entry.is_directory() ? situation.folderOwner : situation.fileOwner.value_or(situation.folderOwner),
+          situation);
     }
     chmod(_folder.c_str(), situation.mode);
-    changeOwner(_folder, situation.folderOwner);
+    changeOwner(_folder, situation.folderOwner, situation);
     if (situation.link) {
       fs::create_directory_symlink(_folder, _place);
-      changeOwner(_place, *situation.link);
+      changeOwner(_place, *situation.link, situation);
     }
     if (situation.ownsBase) {
-      EXPECT_EQ(chown(_base.c_str(), uidOf(situation.folderOwner), -1), 0);
+      EXPECT_EQ(chown(_base.c_str(), uidOf(situation.folderOwner, situation), -1), 0);
     }
     if (situation.isReadOnlyMount) _mount.emplace(_folder);
     _modes = modes();
@@ -274,7 +375,9 @@ const Use kUses[] = {
        // A first key, only where the list was read and names none.
        EXPECT_EQ(KnownHost("first-" + tag, KnownHost::kDefaultPort).acceptKey(kKnownKey), isDecided);
        const std::string list = test::contentsOfFile(folder / "known_hosts");
-       EXPECT_EQ(list.find("first-" + tag) != std::string::npos, situation.writes);
+       // A list of root's is not the user's to add to.
+       EXPECT_EQ(list.find("first-" + tag) != std::string::npos,
+                 situation.writes && situation.fileOwner != Owner::root);
        EXPECT_NE(list.find("server t AAAAAXRvbmU="), std::string::npos);
      }},
 };
@@ -287,13 +390,23 @@ std::size_t refusalsOf(const test::CapturedLog& log, const fs::path& place) {
   });
 }
 
+/// Lets a user who is not root read the system's roots of the cases.
+void shareAuthorities() {
+  for (const test::CertificateAuthority* authority : {&authorities().user, &authorities().system}) {
+    chmod(fs::path(authority->rootPath()).parent_path().c_str(), 0755);
+  }
+}
+
 void expectEveryUseIn(const Situation& situation) {
   static int cases = 0;
+  if (situation.isUserNotRoot) shareAuthorities();
   for (const Use& use : kUses) {
     SCOPED_TRACE(std::string(situation.name) + ", " + use.name);
     const std::string tag = "case-" + std::to_string(++cases);
     const fs::path place = use.place();
     const FolderInPlace inPlace(place, situation, [&](const fs::path& folder) { use.store(folder, tag); });
+    std::optional<AsUserWhoIsNotRoot> user;
+    if (situation.isUserNotRoot) user.emplace();
     if (use.read) {
       const test::CapturedLog log;
       use.read(situation.reads, tag);
@@ -308,7 +421,6 @@ void expectEveryUseIn(const Situation& situation) {
 TEST(OwnFolders, WhatTheUserMadeIsReadAndWhatOthersMayWriteIsNot) {
   const Situation situations[] = {
       {.name = "the user's own link", .link = Owner::user, .reads = true, .writes = true},
-      {.name = "a folder that its group may write", .mode = 0775, .reads = false, .writes = true},
       {.name = "a folder that anyone may write", .mode = 0777, .reads = false, .writes = true},
       {.name = "folders that others may enter",
        .mode = 0755,
@@ -380,6 +492,275 @@ TEST(OwnFolders, OneOfTheUsersOwnThatOthersMayEnterIsClosed) {
     fs::permissions(folder, fs::perms::all);
     EXPECT_TRUE(use()) << folder;
     EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all) << folder;
+  }
+}
+
+TEST(OwnFolders, AGroupOfTheOwnersAloneIsNoOtherUser) {
+  if (const std::string reason = enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
+  // As `umask 002` makes them, on a system that gives each user a group of their own.
+  const Situation kUmask002{.mode = 0775, .innerMode = 0775, .fileMode = 0664};
+  const std::pair<Situation, const char*> situations[] = {
+      {{.name = "folders that the user's own group may write",
+        .group = Group::ownersAlone,
+        .reads = true,
+        .writes = true},
+       ""},
+      {{.name = "folders that the user's group may write, which names another member",
+        .group = Group::ownersAndAnother,
+        .reads = false,
+        .writes = true},
+       "another"},
+      {{.name = "folders that a group the user shares may write",
+        .group = Group::shared,
+        .reads = false,
+        .writes = true},
+       ""},
+  };
+  for (auto [situation, members] : situations) {
+    situation.mode = kUmask002.mode;
+    situation.innerMode = kUmask002.innerMode;
+    situation.fileMode = kUmask002.fileMode;
+    const UserLists lists(members);
+    expectEveryUseIn(situation);
+  }
+}
+
+TEST(OwnFolders, WhatRootPutInTheUsersFoldersIsTheUsersOwn) {
+  if (const std::string reason = enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
+  const UserLists lists("");
+  const Situation situations[] = {
+      // As `sudo cp` leaves them.
+      {.name = "files of root's in the user's folders",
+       .fileOwner = Owner::root,
+       .isUserNotRoot = true,
+       .reads = true,
+       .writes = true},
+      {.name = "the user's link to folders of root's",
+       .link = Owner::user,
+       .folderOwner = Owner::root,
+       .mode = 0755,
+       .innerMode = 0755,
+       .isUserNotRoot = true,
+       .reads = true,
+       .writes = false},
+  };
+  for (const Situation& situation : situations) expectEveryUseIn(situation);
+}
+
+/// What lies in the user's folder of certificates of one standing, besides what a case puts there.
+struct CertificateEntry {
+  const char* name;
+  CertificateStanding standing;
+  /// Puts the entry in `folder`, as root.
+  std::function<void(const fs::path& folder)> put;
+  /// Whether the folder's certificates are still read, or, for the distrusted ones, every chain is
+  /// denied.
+  bool isRead;
+  bool isUserNotRoot = false;
+};
+
+void makeSocket(const fs::path& path) {
+  const FileDescriptor socket(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+  sockaddr_un address{.sun_family = AF_UNIX, .sun_path = {}};
+  path.native().copy(address.sun_path, sizeof address.sun_path - 1);
+  ASSERT_EQ(bind(socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address), 0) << path;
+}
+
+/// Where the owner of a file stored elsewhere is root, as one that `sudo cp` copied.
+fs::path storedByRoot(const fs::path& folder, const std::string& pem) {
+  const fs::path file = folder.parent_path() / (folder.filename().native() + ".elsewhere.pem");
+  write(file, pem);
+  chmod(file.c_str(), 0644);
+  return file;
+}
+
+TEST(OwnFolders, OnlyTheCertificatesThatAreReadAreChecked) {
+  if (const std::string reason = enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
+  const UserLists lists("");
+  shareAuthorities();
+  const auto distrusted = CertificateStanding::distrusted;
+  const auto trusted = CertificateStanding::trusted;
+  const CertificateEntry entries[] = {
+      {"a subfolder that its group may write", distrusted,
+       [](const fs::path& folder) {
+         fs::create_directory(folder / "backup");
+         chmod((folder / "backup").c_str(), 0775);
+         chown((folder / "backup").c_str(), kAnotherUser, kAnotherUser);
+       },
+       true},
+      {"a socket", distrusted, [](const fs::path& folder) { makeSocket(folder / "agent"); }, true},
+      {"a dangling link", distrusted,
+       [](const fs::path& folder) { fs::create_symlink(folder / "gone.pem", folder / "old.pem"); }, true},
+      {"a file of root's", distrusted,
+       [](const fs::path& folder) { ASSERT_EQ(chown((folder / "server.pem").c_str(), 0, 0), 0); }, true,
+       true},
+      {"the user's link to a file of root's", distrusted,
+       [](const fs::path& folder) {
+         fs::remove(folder / "server.pem");
+         fs::create_symlink(storedByRoot(folder, authorities().distrusted.pem), folder / "linked.pem");
+         lchown((folder / "linked.pem").c_str(), kUserWhoIsNotRoot, kUserWhoIsNotRoot);
+       },
+       true, true},
+      {"the user's link to a bundle of root's that holds the user's authority", trusted,
+       [](const fs::path& folder) {
+         fs::create_symlink(
+             storedByRoot(folder, authorities().system.root().pem + authorities().user.root().pem),
+             folder / "bundle.pem");
+         lchown((folder / "bundle.pem").c_str(), kUserWhoIsNotRoot, kUserWhoIsNotRoot);
+       },
+       true, true},
+      {"another user's file", distrusted,
+       [](const fs::path& folder) {
+         write(folder / "theirs.pem", authorities().another.pem);
+         chown((folder / "theirs.pem").c_str(), kAnotherUser, kAnotherUser);
+       },
+       false, true},
+      {"the user's own file that the user made unreadable", distrusted,
+       [](const fs::path& folder) {
+         write(folder / "hidden.pem", authorities().another.pem);
+         chown((folder / "hidden.pem").c_str(), kUserWhoIsNotRoot, kUserWhoIsNotRoot);
+         chmod((folder / "hidden.pem").c_str(), 0);
+       },
+       false, true},
+  };
+  const fs::path place = under(userDataDirectory());
+  for (const CertificateEntry& entry : entries) {
+    SCOPED_TRACE(entry.name);
+    const Situation situation{.name = entry.name, .isUserNotRoot = entry.isUserNotRoot};
+    const char* folderName = entry.standing == distrusted ? "Distrusted" : "Trusted";
+    const FolderInPlace inPlace(place, situation, [&](const fs::path& folder) {
+      fs::create_directories(folder / "Certificates" / folderName);
+      if (entry.standing == distrusted)
+        write(folder / "Certificates/Distrusted/server.pem", authorities().distrusted.pem);
+    });
+    entry.put(inPlace.folder() / "Certificates" / folderName);
+    std::optional<AsUserWhoIsNotRoot> user;
+    if (entry.isUserNotRoot) user.emplace();
+    const test::ScopedVariable systemRoots("SSL_CERT_FILE", authorities().system.rootPath().c_str());
+    if (entry.standing == trusted) {
+      EXPECT_EQ(verdictOn(authorities().server),
+                entry.isRead ? kSecTrustResultProceed : kSecTrustResultRecoverableTrustFailure);
+    } else {
+      EXPECT_EQ(verdictOn(authorities().distrusted), kSecTrustResultDeny);
+      EXPECT_EQ(verdictOn(authorities().another),
+                entry.isRead ? kSecTrustResultUnspecified : kSecTrustResultDeny);
+    }
+  }
+}
+
+/// How the library's own folders are read when what leads to them cannot be opened.
+TEST(OwnFolders, WhatTheProcessCannotSeeIsMissingUnlessItIsTheUsersOwn) {
+  if (const std::string reason = enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
+  const UserLists lists("");
+  enum class Outcome { open, missing, refused };
+  struct Case {
+    const char* name;
+    /// Makes the folders in `scratch`, as root, and gives the base to read.
+    std::function<fs::path(const fs::path& scratch)> make;
+    Outcome outcome;
+  };
+  const auto ofUser = [](const fs::path& path, mode_t mode) {
+    fs::create_directories(path);
+    chown(path.c_str(), kUserWhoIsNotRoot, kUserWhoIsNotRoot);
+    chmod(path.c_str(), mode);
+  };
+  const Case cases[] = {
+      {"the user's own folders",
+       [&](const fs::path& scratch) {
+         ofUser(scratch / "home/ZVFoundation/Keys", 0700);
+         ofUser(scratch / "home/ZVFoundation", 0700);
+         ofUser(scratch / "home", 0700);
+         return scratch / "home";
+       },
+       Outcome::open},
+      // As a process that is not root, given root's home, finds it.
+      {"a folder under root's home",
+       [](const fs::path& scratch) {
+         fs::create_directories(scratch / "root/.local/share/ZVFoundation/Keys");
+         chmod((scratch / "root").c_str(), 0700);
+         return scratch / "root/.local/share";
+       },
+       Outcome::missing},
+      {"a folder in the place of which root has a file",
+       [](const fs::path& scratch) {
+         write(scratch / "local", "");
+         return scratch / "local/share";
+       },
+       Outcome::missing},
+      {"a folder of root's that the user may not open, in the user's own",
+       [&](const fs::path& scratch) {
+         fs::create_directories(scratch / "home/ZVFoundation/Keys");
+         ofUser(scratch / "home", 0700);
+         chmod((scratch / "home/ZVFoundation").c_str(), 0700);
+         return scratch / "home";
+       },
+       Outcome::missing},
+      {"the user's own folder that the user made unreadable",
+       [&](const fs::path& scratch) {
+         fs::create_directories(scratch / "home/ZVFoundation/Keys");
+         ofUser(scratch / "home", 0);
+         return scratch / "home";
+       },
+       Outcome::refused},
+      {"the user's own folder in the place of which the user has a file",
+       [&](const fs::path& scratch) {
+         ofUser(scratch / "home", 0700);
+         write(scratch / "home/ZVFoundation", "");
+         chown((scratch / "home/ZVFoundation").c_str(), kUserWhoIsNotRoot, kUserWhoIsNotRoot);
+         return scratch / "home";
+       },
+       Outcome::refused},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    const test::ScratchFolder scratch;
+    chmod(scratch.path().c_str(), 0755);
+    const fs::path base = each.make(scratch.path());
+    const AsUserWhoIsNotRoot user;
+    const test::CapturedLog log;
+    const OwnReading folder = readOwnFolder(NSString::stringWithFileSystemBytes(base.c_str()),
+                                            {"ZVFoundation", "Keys"}, "none is read");
+    EXPECT_EQ(folder.isOpen(), each.outcome == Outcome::open);
+    EXPECT_EQ(folder.isRefused, each.outcome == Outcome::refused);
+    // Either is logged, and says which.
+    EXPECT_EQ(log.contains("it is taken as missing"), each.outcome == Outcome::missing)
+        << ::testing::PrintToString(log.entries());
+    EXPECT_EQ(log.contains("none is read"), each.outcome == Outcome::refused);
+  }
+}
+
+TEST(OwnFolders, AProcessThatCannotOpenItsDataFolderStillTrustsTheSystemsRoots) {
+  if (const std::string reason = enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
+  const UserLists lists("");
+  shareAuthorities();
+  const fs::path base = userDataDirectory()->fileSystemRepresentation();
+  const test::ScopedVariable systemRoots("SSL_CERT_FILE", authorities().system.rootPath().c_str());
+  struct stat before{};
+  ASSERT_EQ(stat(base.c_str(), &before), 0);
+  {
+    // Root's, and closed to the user, as root's home is to a process that is given it.
+    ASSERT_EQ(chmod(base.c_str(), 0700), 0);
+    const AsUserWhoIsNotRoot user;
+    const test::CapturedLog log;
+    EXPECT_EQ(verdictOn(authorities().another), kSecTrustResultUnspecified);
+    EXPECT_EQ(verdictOn(authorities().another), kSecTrustResultUnspecified);
+    EXPECT_EQ(refusalsOf(log, base), 1U) << ::testing::PrintToString(log.entries());
+  }
+  {
+    // The same folder, the user's own, made unreadable by the user.
+    ASSERT_EQ(chown(base.c_str(), kUserWhoIsNotRoot, kUserWhoIsNotRoot), 0);
+    ASSERT_EQ(chmod(base.c_str(), 0), 0);
+    const AsUserWhoIsNotRoot user;
+    EXPECT_EQ(verdictOn(authorities().another), kSecTrustResultDeny);
+  }
+  ASSERT_EQ(chown(base.c_str(), before.st_uid, before.st_gid), 0);
+  ASSERT_EQ(chmod(base.c_str(), before.st_mode & ALLPERMS), 0);
+  {
+    // Any other failure to open it still denies every chain.
+    const int lowest = dup(0);
+    close(lowest);
+    const test::ScopedLimit<RLIMIT_NOFILE> noDescriptors(static_cast<rlim_t>(lowest));
+    EXPECT_EQ(verdictOn(authorities().another), kSecTrustResultDeny);
   }
 }
 

@@ -33,9 +33,11 @@ std::optional<Certificates> userCertificates(CertificateStanding standing, const
   Certificates certificates;
   if (!folder.isOpen()) return certificates;
   for (const std::string& name : namesInFolder(folder)) {
-    const OwnReading file = readOwnEntry(folder, name.c_str(), O_RDONLY | O_NONBLOCK, consequence);
+    // Only what is read is checked: a subfolder, a socket or a dangling link is passed over.
+    const OwnReading file =
+        readOwnEntry(folder, name.c_str(), O_RDONLY | O_NONBLOCK, consequence, NotRegularFiles::passOver);
     if (file.isRefused) return std::nullopt;
-    if (!file.isOpen() || !S_ISREG(file.status.st_mode)) continue;
+    if (!file.isOpen()) continue;
     const std::optional<std::string> pem = readOwnFile(file);
     if (!pem || pem->size() > static_cast<std::size_t>(std::numeric_limits<int>::max())) return std::nullopt;
     const CHandle<BIO, BIO_free> text(BIO_new_mem_buf(pem->data(), static_cast<int>(pem->size())));

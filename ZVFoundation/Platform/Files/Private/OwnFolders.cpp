@@ -3,12 +3,15 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <glib.h>
+#include <grp.h>
+#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstring>
 #include <set>
 #include <span>
 
@@ -23,14 +26,20 @@ constexpr int kFolderFlags = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 constexpr mode_t kWritableByOthers = S_IWGRP | S_IWOTH;
 constexpr mode_t kEnterableByOthers = S_IXGRP | S_IXOTH;
 
+/// Who may have made what is taken: for writing, the user alone; for reading, also the owner of the
+/// folder that holds it, and root, who could have written anything anyway.
+enum class Rule { write, read };
+
 /// Whether a link or a folder that `owner` made may stand where the user, or `holderOwner` who owns
-/// the folder that holds it, wants one. For writing, the two are the same.
-bool isOwnedBy(uid_t owner, uid_t holderOwner) { return owner == holderOwner || owner == geteuid(); }
+/// the folder that holds it, wants one under `rule`. For writing, the two are the same.
+bool isOwnedBy(uid_t owner, uid_t holderOwner, Rule rule) {
+  return owner == holderOwner || owner == geteuid() || (rule == Rule::read && owner == 0);
+}
 
 /// What the link `name` in `parent` leads to, opened with `flags`, when the user or `holderOwner`
-/// made the link. -1 otherwise, with `errno` as it was when there is no link, and `EPERM` when
-/// someone else made it. The link is read from the very one whose owner was examined.
-int openThroughLink(int parent, const char* name, int flags, uid_t holderOwner) {
+/// made the link (or root, under the reading rule). -1 otherwise, with `errno` as it was when there is no
+/// link, and `EPERM` when someone else made it. The link is read from the very one whose owner was examined.
+int openThroughLink(int parent, const char* name, int flags, uid_t holderOwner, Rule rule) {
   const int reason = errno;
   const FileDescriptor link(static_cast<int>(openat(parent, name, O_PATH | O_NOFOLLOW | O_CLOEXEC)));
   struct stat status{};
@@ -38,7 +47,7 @@ int openThroughLink(int parent, const char* name, int flags, uid_t holderOwner) 
     errno = reason;
     return -1;
   }
-  if (!isOwnedBy(status.st_uid, holderOwner)) {
+  if (!isOwnedBy(status.st_uid, holderOwner, rule)) {
     errno = EPERM;
     return -1;
   }
@@ -54,12 +63,12 @@ int openThroughLink(int parent, const char* name, int flags, uid_t holderOwner) 
 
 /// Opens `name` in `parent` with `flags`, and through a link in its place when the user or
 /// `holderOwner` made it; `isLink` tells which.
-int openWithLinkOf(int parent, const char* name, int flags, uid_t holderOwner, bool& isLink) {
+int openWithLinkOf(int parent, const char* name, int flags, uid_t holderOwner, Rule rule, bool& isLink) {
   const int number =
       static_cast<int>(TEMP_FAILURE_RETRY(openat(parent, name, flags | O_NOFOLLOW | O_CLOEXEC)));
   // A link gives ELOOP, or ENOTDIR where a folder is asked for.
   isLink = number < 0 && (errno == ELOOP || errno == ENOTDIR);
-  return isLink ? openThroughLink(parent, name, flags, holderOwner) : number;
+  return isLink ? openThroughLink(parent, name, flags, holderOwner, rule) : number;
 }
 
 /// Logs a refusal once for each thing refused (the one in `parent`, or in its place later) and each
@@ -81,13 +90,69 @@ void logRefusal(int parent, const char* name, const std::string& path, const std
   }
 }
 
+/// Fills `entry` by one of the reentrant look-ups of the user and group databases, growing `buffer`
+/// as it asks; false when there is no such entry, or it cannot be looked up.
+template <class Entry, class Id>
+bool lookUp(int (*lookUpById)(Id, Entry*, char*, std::size_t, Entry**), Id id, Entry& entry,
+            std::vector<char>& buffer) {
+  // A group of a great many members still fits; one beyond this is taken as unknown.
+  constexpr std::size_t kMostBytes = std::size_t{1} << 22;
+  buffer.resize(1024);
+  for (;;) {
+    Entry* found = nullptr;
+    const int error = lookUpById(id, &entry, buffer.data(), buffer.size(), &found);
+    if (error == 0) return found != nullptr;
+    if (error != ERANGE || buffer.size() >= kMostBytes) return false;
+    buffer.resize(buffer.size() * 2);
+  }
+}
+
+/// Whether the group of what `status` describes is its owner's alone: the owner's primary group,
+/// whose list of members names no one else, as a system that gives each user a group of their own
+/// makes it. A group that cannot be looked up may be shared.
+bool isGroupOfOwnerAlone(const struct stat& status) {
+  passwd owner{};
+  group ownGroup{};
+  std::vector<char> ownerBuffer;
+  std::vector<char> groupBuffer;
+  if (!lookUp(getpwuid_r, status.st_uid, owner, ownerBuffer) || owner.pw_gid != status.st_gid ||
+      !lookUp(getgrgid_r, status.st_gid, ownGroup, groupBuffer)) {
+    return false;
+  }
+  for (char* const* member = ownGroup.gr_mem; member && *member; ++member) {
+    if (std::strcmp(*member, owner.pw_name) != 0) return false;
+  }
+  return true;
+}
+
 /// Why what is open may not be read, or null. `isKeptFromOthers`: whether the folder that holds it
 /// keeps others out, so that a file in it is theirs to write only in name.
 const char* refusalOf(const struct stat& status, uid_t holderOwner, bool isKeptFromOthers) {
-  if (!isOwnedBy(status.st_uid, holderOwner)) return "it belongs to another user";
-  if ((status.st_mode & kWritableByOthers) == 0) return nullptr;
-  return S_ISDIR(status.st_mode) || !isKeptFromOthers ? "others may write in it" : nullptr;
+  if (!isOwnedBy(status.st_uid, holderOwner, Rule::read)) return "it belongs to another user";
+  if ((status.st_mode & kWritableByOthers) == 0 || (!S_ISDIR(status.st_mode) && isKeptFromOthers)) {
+    return nullptr;
+  }
+  if ((status.st_mode & S_IWOTH) != 0) return "others may write in it";
+  return isGroupOfOwnerAlone(status) ? nullptr : "a group that others may share may write in it";
 }
+
+/// Whether what could not be opened at `path`, for `reason`, is to be taken as missing: what
+/// belongs to someone else and this process may not see (`EACCES`), or is not a folder (`ENOTDIR`),
+/// cannot have been planted for it. What stops the opening is the deepest step of the path that can
+/// be examined; when that is the user's own, the user made it so, and it is still refused. A link
+/// whose end cannot be examined counts as the link's, and so as the user's.
+bool isOutOfSight(std::string path, int reason) {
+  if (reason != EACCES && reason != ENOTDIR) return false;
+  for (;;) {
+    struct stat status{};
+    if (stat(path.c_str(), &status) == 0) return status.st_uid != geteuid();
+    const std::size_t slash = path.find_last_of('/');
+    if ((errno != EACCES && errno != ENOTDIR) || slash == std::string::npos || path.size() <= 1) return false;
+    path.resize(std::max<std::size_t>(slash, 1));
+  }
+}
+
+constexpr const char* kTakenAsMissing = "it is taken as missing";
 
 OwnReading walkToRead(const Ref<NSString>& base, std::span<const char* const> names,
                       const char* consequence) {
@@ -96,17 +161,19 @@ OwnReading walkToRead(const Ref<NSString>& base, std::span<const char* const> na
   folder.descriptor =
       FileDescriptor(static_cast<int>(TEMP_FAILURE_RETRY(open(folder.path.c_str(), kFolderFlags))));
   if (!folder.descriptor || fstat(folder.descriptor.get(), &folder.status) != 0) {
-    if (errno != ENOENT) {
+    const int reason = errno;
+    if (reason != ENOENT) {
+      folder.isRefused = static_cast<bool>(folder.descriptor) || !isOutOfSight(folder.path, reason);
       logRefusal(AT_FDCWD, folder.path.c_str(), folder.path,
-                 std::string("it cannot be opened (") + g_strerror(errno) + ')', consequence);
-      folder.isRefused = true;
+                 std::string("it cannot be opened (") + g_strerror(reason) + ')',
+                 folder.isRefused ? consequence : kTakenAsMissing);
     }
     folder.descriptor = FileDescriptor();
     return folder;
   }
   for (const char* name : names) {
     if (!folder.isOpen()) break;
-    folder = readOwnEntry(folder, name, O_RDONLY | O_DIRECTORY, consequence);
+    folder = readOwnEntry(folder, name, O_RDONLY | O_DIRECTORY, consequence, NotRegularFiles::check);
   }
   return folder;
 }
@@ -133,9 +200,10 @@ FileDescriptor openOwnFolderAt(int parent, const char* name, MissingFolders miss
   // all of them are private, none can be swapped later either.
   const uid_t user = geteuid();
   bool isLink = false;
-  FileDescriptor folder(links == OwnLinks::follow ? openWithLinkOf(parent, name, kFolderFlags, user, isLink)
-                                                  : static_cast<int>(TEMP_FAILURE_RETRY(
-                                                        openat(parent, name, kFolderFlags | O_NOFOLLOW))));
+  FileDescriptor folder(
+      links == OwnLinks::follow
+          ? openWithLinkOf(parent, name, kFolderFlags, user, Rule::write, isLink)
+          : static_cast<int>(TEMP_FAILURE_RETRY(openat(parent, name, kFolderFlags | O_NOFOLLOW))));
   struct stat status{};
   if (!folder || fstat(folder.get(), &status) != 0) return {};
   if (status.st_uid != user) {
@@ -151,20 +219,40 @@ OwnReading readOwnFolder(const Ref<NSString>& base, std::initializer_list<const 
   return walkToRead(base, names, consequence);
 }
 
-OwnReading readOwnEntry(const OwnReading& folder, const char* name, int flags, const char* consequence) {
+OwnReading readOwnEntry(const OwnReading& folder, const char* name, int flags, const char* consequence,
+                        NotRegularFiles notRegular) {
   OwnReading entry;
   entry.path = folder.path + '/' + name;
   entry.holderOwner = folder.status.st_uid;
   bool isLink = false;
-  entry.descriptor =
-      FileDescriptor(openWithLinkOf(folder.descriptor.get(), name, flags, folder.status.st_uid, isLink));
+  entry.descriptor = FileDescriptor(
+      openWithLinkOf(folder.descriptor.get(), name, flags, folder.status.st_uid, Rule::read, isLink));
+  // What is passed over is never read, so that nothing in it could mislead.
+  const auto isPassedOver = [&](const struct stat& status) {
+    return notRegular == NotRegularFiles::passOver && !S_ISREG(status.st_mode);
+  };
   std::string reason;
   if (!entry.descriptor) {
-    if (errno == ENOENT) return entry;
-    reason = errno == EPERM ? "it is a link of another user"
-                            : std::string("it cannot be opened (") + g_strerror(errno) + ')';
+    const int failure = errno;
+    if (failure == ENOENT) return entry;
+    // A socket, say, cannot be opened at all; it is examined where it stands, through the user's link.
+    struct stat standing{};
+    if (failure != EPERM && fstatat(folder.descriptor.get(), name, &standing, 0) == 0 &&
+        isPassedOver(standing)) {
+      return entry;
+    }
+    reason = failure == EPERM ? "it is a link of another user"
+                              : std::string("it cannot be opened (") + g_strerror(failure) + ')';
+    if (failure != EPERM && isOutOfSight(entry.path, failure)) {
+      logRefusal(folder.descriptor.get(), name, entry.path, reason, kTakenAsMissing);
+      return entry;
+    }
   } else if (fstat(entry.descriptor.get(), &entry.status) != 0) {
     reason = std::string("it cannot be examined (") + g_strerror(errno) + ')';
+  } else if (isPassedOver(entry.status)) {
+    // Examined from the very descriptor that was opened, so that no swap can slip a file past.
+    entry.descriptor = FileDescriptor();
+    return entry;
   } else if (const char* refusal = refusalOf(entry.status, folder.status.st_uid,
                                              !isLink && (folder.status.st_mode & kEnterableByOthers) == 0)) {
     reason = refusal;

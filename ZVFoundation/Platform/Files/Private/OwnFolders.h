@@ -25,6 +25,10 @@ enum class MissingFolders { make, fail };
 /// Whether a link that stands in the place of a folder is followed when the user made it.
 enum class OwnLinks { follow, refuse };
 
+/// Whether what `readOwnEntry` opens that is not a regular file is checked like a file, or passed
+/// over as missing, unread and unchecked.
+enum class NotRegularFiles { check, passOver };
+
 /// Opens, to write in them, the folders `names`, each inside the one before, within `base`. Each
 /// of them is taken only when it is the user's and closed to everyone else (mode 0700, which is set
 /// when the folder is the user's); a link stands for one when the user made it and the folder that
@@ -55,19 +59,28 @@ struct OwnReading {
 };
 
 /// Opens, to read them, the folders `names`, each inside the one before, within `base`. Reading
-/// makes nothing and changes no mode. It refuses only what someone other than the owner of the
-/// folder above could have put there or changed: a folder that its group or others may write, and a
-/// link or a folder that neither the user nor that owner made. So it reads the user's own links, a
-/// folder on a read-only mount or of mode 0755, and the folders of the user whose home a process run
-/// as root was given. A refusal is logged once for each thing refused, naming it, the reason, and
-/// `consequence`: what the caller gives instead, which must never trust more. `base` is taken as
-/// given.
+/// makes nothing and changes no mode. It refuses only what someone else could have put there or
+/// changed: a folder that others may write, or a group that is not its owner's alone (the owner's
+/// primary group, which names no other member); and a link or a folder that neither the user, nor
+/// root, nor the owner of the folder above made. So it reads the user's own links, a folder on a
+/// read-only mount, of mode 0755 or made under `umask 002` with a group of the user's own, what root
+/// copied there, and the folders of the user whose home a process run as root was given. What is
+/// someone else's and cannot be opened for want of permission (`EACCES`), or is no folder
+/// (`ENOTDIR`), is missing, as nothing that the process cannot see can have been planted for it;
+/// the user's own that the user made unreadable, and every other failure to open, are refused. A
+/// refusal is logged once for each thing refused, naming it, the reason, and `consequence`: what the
+/// caller gives instead, which must never trust more; what is taken as missing is logged once too.
+/// `base` is taken as given.
 OwnReading readOwnFolder(const Ref<NSString>& base, std::initializer_list<const char*> names,
                          const char* consequence);
 
 /// Opens the entry `name` of an open `folder`, with the flags of `open(2)`, under the same rule. A
-/// file that others may write is refused too, unless the folder that holds it keeps them out.
-OwnReading readOwnEntry(const OwnReading& folder, const char* name, int flags, const char* consequence);
+/// file that others may write is refused too, unless the folder that holds it keeps them out. With
+/// `passOver`, what is not a regular file (after the user's own links) is missing, whoever's it is,
+/// and a regular file is checked from the very descriptor that is returned; `flags` should then hold
+/// `O_NONBLOCK`, so that opening a pipe cannot wait.
+OwnReading readOwnEntry(const OwnReading& folder, const char* name, int flags, const char* consequence,
+                        NotRegularFiles notRegular = NotRegularFiles::check);
 
 /// All that a file opened by `readOwnEntry` holds; nothing when a read fails, or it does not fit in
 /// memory.
