@@ -1,9 +1,9 @@
-#include <filesystem>
 #include <future>
 #include <latch>
 #include <stdexcept>
 #include <thread>
 
+#include "Tests/Support/ProcessThreads.h"
 #include "Tests/Support/Testing.h"
 #include "ZVFoundation/Platform/Values/NSArray.h"
 #include "ZVFoundation/Source/Core/Runtime/ZVQueue.h"
@@ -49,10 +49,6 @@ TEST(ZVQueue, FreeingWaitsForTheWorkOfManyProducersOnParallelProcessors) {
   EXPECT_EQ(count, 8000);
 }
 
-std::ptrdiff_t threadsOfProcess() {
-  return std::distance(std::filesystem::directory_iterator("/proc/self/task"), {});
-}
-
 TEST(ZVQueue, FreeingReturnsOnlyOnceTheThreadOfEveryProcessorHasEnded) {
   const std::function<void(ZVQueue&, std::atomic<int>&)> setUps[] = {
       [](ZVQueue& queue, std::atomic<int>& count) {
@@ -74,12 +70,12 @@ TEST(ZVQueue, FreeingReturnsOnlyOnceTheThreadOfEveryProcessorHasEnded) {
   std::thread([] {}).join();
   for (const auto& setUp : setUps) {
     for (int round = 0; round < 50; ++round) {
-      const auto before = threadsOfProcess();
+      const auto before = test::threadsOfProcess();
       std::atomic<int> count = 0;
       setUp(*make<ZVQueue>(), count);
       ASSERT_EQ(count, 16);
       // Other threads of the process may end meanwhile; none of the queue's may be left.
-      ASSERT_LE(threadsOfProcess(), before) << "in round " << round;
+      ASSERT_LE(test::threadsOfProcessOnceAtMost(before), before) << "in round " << round;
     }
   }
 }

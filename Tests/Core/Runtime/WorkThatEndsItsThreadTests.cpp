@@ -1,8 +1,16 @@
-#include <filesystem>
+#include <unwind.h>
+
+#include <array>
+#include <atomic>
+#include <bit>
+#include <cstdint>
 #include <future>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "Tests/Support/Doubles.h"
+#include "Tests/Support/ProcessThreads.h"
 #include "Tests/Support/RecordedLoad.h"
 #include "Tests/Support/Testing.h"
 #include "Tests/Support/ThreadEndings.h"
@@ -16,64 +24,100 @@
 namespace zv {
 namespace {
 
-using Ending = void (*)();
+/// How the host's work leaves: by ending its thread, or by an exception that it may not be given.
+struct Ending {
+  const char* name;
+  void (*end)();
+  bool endsTheThread;
+};
 
-/// The operation that ends its thread is finished, and the queue runs the operation waiting behind
+std::atomic<int> foreignExceptionsRaised = 0;
+std::atomic<int> foreignExceptionsFreed = 0;
+
+/// Raises an exception as another language's runtime does, which C++ can catch only with `catch (...)`.
+void raiseForeignException() {
+  auto* exception = new _Unwind_Exception{};
+  // Any class other than C++'s own marks the exception as another runtime's.
+  exception->exception_class =
+      std::bit_cast<std::uint64_t>(std::array{'Z', 'V', 'O', 'T', 'H', 'E', 'R', '\0'});
+  exception->exception_cleanup = [](_Unwind_Reason_Code, _Unwind_Exception* freed) {
+    ++foreignExceptionsFreed;
+    delete freed;
+  };
+  ++foreignExceptionsRaised;
+  _Unwind_RaiseException(exception);
+  test::exitReporting("Nothing caught the foreign exception");
+}
+
+/// What the work that did not end its thread left in the log.
+std::string logFor(const Ending& ending, const test::CapturedLog& log) {
+  if (ending.endsTheThread || log.contains("foreign exception")) return {};
+  return "The log names no foreign exception";
+}
+
+/// The operation that ends is finished, and the queue runs the operation waiting behind
 /// it and one added later.
-std::string onAnOperationQueue(Ending end) {
+std::string onAnOperationQueue(const Ending& ending) {
+  const test::CapturedLog log;
   const auto queue = make<NSOperationQueue>();
   queue->setMaxConcurrentOperationCount(1);
-  const auto ending = make<NSInvocationOperation>([end] { end(); });
+  const auto ended = make<NSInvocationOperation>([end = ending.end] { end(); });
   const auto waiting = make<NSOperation>();
-  queue->addOperation(ending);
+  queue->addOperation(ended);
   queue->addOperation(waiting);
   queue->waitUntilAllOperationsAreFinished();
   const auto later = make<NSOperation>();
   queue->addOperation(later);
   queue->waitUntilAllOperationsAreFinished();
-  if (!ending->isFinished()) return "The operation that ended its thread is not finished";
+  if (!ended->isFinished()) return "The operation that ended is not finished";
   if (!waiting->isFinished() || !later->isFinished()) return "The queue ran no further operation";
   if (queue->operations()->count() != 0) return "The queue still lists operations";
-  return {};
-}
-
-std::ptrdiff_t threadsOfProcess() {
-  return std::distance(std::filesystem::directory_iterator("/proc/self/task"), {});
+  return logFor(ending, log);
 }
 
 /// A processor goes on serving the queue while it is open, and freeing the queue waits for its threads.
-std::string onAZVQueue(Ending end) {
+std::string onAZVQueue(const Ending& ending) {
+  const test::CapturedLog log;
   // A runtime may start a thread of its own with the process's second one, as the thread sanitizer does.
   std::thread([] {}).join();
-  const auto threadsBefore = threadsOfProcess();
+  const auto threadsBefore = test::threadsOfProcess();
   std::thread::id laterRanOn;
   {
     ZVQueue queue(1);
-    queue.enqueueInvocation([end] { end(); });
+    queue.enqueueInvocation([end = ending.end] { end(); });
     std::promise<std::thread::id> ran;
     queue.enqueueInvocation([&] { ran.set_value(std::this_thread::get_id()); });
     laterRanOn = ran.get_future().get();
-    queue.enqueueInvocation([end] { end(); });
+    queue.enqueueInvocation([end = ending.end] { end(); });
   }
   if (laterRanOn == std::this_thread::get_id()) return "The later invocation ran on the freeing thread";
-  if (threadsOfProcess() > threadsBefore) return "Freeing the queue left a thread running";
-  return {};
+  if (test::threadsOfProcessOnceAtMost(threadsBefore) > threadsBefore) {
+    return "Freeing the queue left a thread running";
+  }
+  return logFor(ending, log);
 }
 
-/// The thread whose run loop made the call ends; the process goes on.
-std::string onARunLoop(Ending end) {
-  std::thread([end] {
-    NSRunLoop::currentRunLoop()->perform([end] { end(); });
-    NSRunLoop::currentRunLoop()->runUntilDate(NSDate::distantFuture());
+/// The thread whose run loop made the call ends, or its loop makes the next call; the process goes on.
+std::string onARunLoop(const Ending& ending) {
+  const test::CapturedLog log;
+  std::atomic<bool> laterRan = false;
+  std::thread([&] {
+    const auto runLoop = NSRunLoop::currentRunLoop();
+    runLoop->perform([end = ending.end] { end(); });
+    runLoop->perform([&] { laterRan = true; });
+    while (!laterRan) runLoop->runMode(NSDefaultRunLoopMode, NSDate::distantFuture());
   }).join();
-  return {};
+  if (laterRan == ending.endsTheThread) {
+    return laterRan ? "The thread went on after it ended" : "The run loop made no further call";
+  }
+  return logFor(ending, log);
 }
 
 /// Serves "ending:" by ending the thread of the loading.
 class EndingProtocol : public NSURLProtocol {
  public:
   using NSURLProtocol::NSURLProtocol;
-  static inline Ending end = nullptr;
+  static inline void (*end)() = nullptr;
 
   static bool canInitWithRequest(const Ref<NSURLRequest>& request) {
     return request->URL()->scheme() == "ending";
@@ -82,28 +126,45 @@ class EndingProtocol : public NSURLProtocol {
   void stopLoading() override {}
 };
 
-/// The delegate hears that the loading failed.
-std::string inAURLProtocol(Ending end) {
+/// The delegate hears that the loading failed, and why.
+std::string inAURLProtocol(const Ending& ending) {
   NSURLProtocol::registerClass<EndingProtocol>();
-  EndingProtocol::end = end;
+  EndingProtocol::end = ending.end;
   const auto load = test::RecordedLoad::of("ending:");
   if (load->calls != "failure" || !load->error || load->error->code() != NSURLErrorUnknown) {
     return "The loading did not fail: " + load->calls;
   }
+  const std::string reason = load->error->localizedDescription()->UTF8String();
+  if (!ending.endsTheThread && reason.find("foreign exception") == std::string::npos) {
+    return "The loading failed for another reason: " + reason;
+  }
   return {};
 }
 
+/// `check` for `ending`, and every foreign exception that it raised was freed.
+std::string outcomeOf(std::string (*check)(const Ending&), const Ending& ending) {
+  std::string failure = check(ending);
+  if (failure.empty() && foreignExceptionsFreed != foreignExceptionsRaised) {
+    failure = std::to_string(foreignExceptionsRaised - foreignExceptionsFreed) +
+              " foreign exceptions were not freed";
+  }
+  return failure;
+}
+
 TEST(WorkThatEndsItsThreadDeathTest, EndsOnlyItsThreadAndTheWorkAroundItGoesOn) {
-  const std::pair<const char*, std::string (*)(Ending)> places[] = {
+  const std::pair<const char*, std::string (*)(const Ending&)> places[] = {
       {"an operation's main", onAnOperationQueue},
       {"a ZVQueue invocation", onAZVQueue},
       {"a call on a run loop", onARunLoop},
       {"a URL protocol's startLoading", inAURLProtocol},
   };
+  std::vector<Ending> endings;
+  for (const auto& [name, end] : test::kThreadEndings) endings.push_back({name, end, true});
+  endings.push_back({"a foreign exception", raiseForeignException, false});
   for (const auto& [place, check] : places) {
-    for (const auto& ending : test::kThreadEndings) {
+    for (const auto& ending : endings) {
       SCOPED_TRACE(std::string(ending.name) + " in " + place);
-      EXPECT_ONLY_THE_THREAD_ENDS(check(ending.end));
+      EXPECT_ONLY_THE_THREAD_ENDS(outcomeOf(check, ending));
     }
   }
 }

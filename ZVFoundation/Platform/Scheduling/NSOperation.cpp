@@ -92,12 +92,9 @@ class NSOperationQueue::Work : public std::enable_shared_from_this<Work> {
   }
 
   static void runLoggingExceptions(NSOperation& operation) {
-    try {
-      operation.start();
-    } catch (...) {
-      if (isForcedUnwind()) throw;
-      NSLog("Exception raised by %@: %@", operation.className(), describeCurrentException());
-    }
+    handlingExceptions(
+        [&] { operation.start(); },
+        [&] { NSLog("Exception raised by %@: %@", operation.className(), describeCurrentException()); });
   }
 
   /// For a thread that ends while it runs `operation`, which may be nil.

@@ -37,6 +37,11 @@ constinit thread_local std::exception_ptr* escapingException = nullptr;
 
 /// Call from a handler.
 void passOnCurrentException() noexcept {
+  if (isForeignException()) {
+    // It can be neither kept for `runMode` nor thrown on through GLib's frames.
+    NSLog("A foreign exception was raised on a run loop.");
+    return;
+  }
   if (escapingException && !*escapingException) {
     *escapingException = std::current_exception();
     return;
@@ -122,12 +127,8 @@ class NSRunLoop::Schedule : public std::enable_shared_from_this<Schedule> {
 
   static gboolean dispatch(GSource* source, GSourceFunc, gpointer) {
     Mode& mode = *modeOf(source);
-    try {
-      mode.schedule->serve(mode);
-    } catch (...) {
-      if (isForcedUnwind()) throw;  // A call ended the thread, through GLib's frames too.
-      passOnCurrentException();
-    }
+    // A call that ends the thread ends it through GLib's frames too.
+    handlingExceptions([&] { mode.schedule->serve(mode); }, passOnCurrentException);
     return G_SOURCE_CONTINUE;
   }
 

@@ -130,16 +130,13 @@ class NSURLConnection::Loading : public NSObject, public NSURLProtocolClient {
   };
 
   void run(const Ref<NSURLProtocol>& protocol) {
-    try {
-      protocol->startLoading();
-    } catch (...) {
-      if (!isForcedUnwind()) return failWithCurrentException(protocol);
-      // The protocol ended the thread, which must go on ending.
-      URLProtocolDidFailWithError(protocol,
-                                  errorForURL(protocol->request()->URL(), NSURLErrorDomain, NSURLErrorUnknown,
-                                              "The loading's thread has ended."));
-      throw;
-    }
+    handlingExceptions([&] { protocol->startLoading(); }, [&] { failWithCurrentException(protocol); },
+                       [&] {
+                         // The protocol ended the thread, which goes on ending.
+                         URLProtocolDidFailWithError(
+                             protocol, errorForURL(protocol->request()->URL(), NSURLErrorDomain,
+                                                   NSURLErrorUnknown, "The loading's thread has ended."));
+                       });
   }
 
   /// Call from a handler.

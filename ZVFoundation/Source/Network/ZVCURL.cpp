@@ -48,12 +48,14 @@ std::size_t discardBody(char* /*bytes*/, std::size_t size, std::size_t count, vo
 }
 
 int checkServerKey(CURL* /*easy*/, const curl_khkey* /*expected*/, const curl_khkey* shown,
-                   curl_khmatch /*match*/, void* host) try {
-  return static_cast<KnownHost*>(host)->acceptKey({shown->key, shown->len}) ? CURLKHSTAT_FINE
-                                                                            : CURLKHSTAT_REJECT;
-} catch (...) {
-  if (isForcedUnwind()) throw;  // The thread is ending, through libcurl's frames too.
-  return CURLKHSTAT_REJECT;
+                   curl_khmatch /*match*/, void* host) {
+  // A thread that ends here ends through libcurl's frames too.
+  return handlingExceptions(
+      [&] {
+        return static_cast<KnownHost*>(host)->acceptKey({shown->key, shown->len}) ? CURLKHSTAT_FINE
+                                                                                  : CURLKHSTAT_REJECT;
+      },
+      [] { return CURLKHSTAT_REJECT; });
 }
 
 bool usesSSH(const Ref<NSURL>& url) {

@@ -106,12 +106,14 @@ CURLcode ZVCURLSSLCustomize(CURL* /*easy*/, void* sslContext, void* transfer) {
   return installVerification(sslContext, ZVCURLSSLVerify, transfer);
 }
 
-int ZVCURLSSLVerify(X509_STORE_CTX* store, void* transfer) try {
-  return concludeVerification(
-      store, ZVCURLVerification::accepts(*static_cast<ZVCURL*>(transfer), presentedCertificates(store)));
-} catch (...) {
-  if (isForcedUnwind()) throw;  // The thread is ending, through libcurl's frames too.
-  return concludeVerification(store, false);
+int ZVCURLSSLVerify(X509_STORE_CTX* store, void* transfer) {
+  // A thread that ends here ends through libcurl's frames too.
+  return handlingExceptions(
+      [&] {
+        return concludeVerification(store, ZVCURLVerification::accepts(*static_cast<ZVCURL*>(transfer),
+                                                                       presentedCertificates(store)));
+      },
+      [&] { return concludeVerification(store, false); });
 }
 
 void ZVCURL::setGlobalCertificateDelegate(const Ref<ZVCURLCertificateDelegate>& delegate) {

@@ -89,12 +89,10 @@ void logChunk(curl_infotype type, std::string_view chunk) {
 }  // namespace
 
 int ZVCURLDebugCallback(CURL* /*easy*/, curl_infotype type, char* bytes, std::size_t length,
-                        void* /*transfer*/) try {
-  logChunk(type, {bytes, length});
+                        void* /*transfer*/) {
+  // A thread that ends here ends through libcurl's frames too; a transfer does not fail for its log.
+  handlingExceptions([&] { logChunk(type, {bytes, length}); }, [] {});
   return 0;
-} catch (...) {
-  if (isForcedUnwind()) throw;  // The thread is ending, through libcurl's frames too.
-  return 0;                     // A transfer does not fail for its log.
 }
 
 }  // namespace zv

@@ -89,11 +89,11 @@ std::size_t ZVURLProtocolPrivate::writeBytesFromPtr(const void* bytes, std::size
   return length;
 }
 
-std::size_t ZVURLProtocolWrite(char* bytes, std::size_t size, std::size_t count, void* transfer) try {
-  return static_cast<ZVURLProtocolPrivate*>(transfer)->writeBytesFromPtr(bytes, size, count);
-} catch (...) {
-  if (isForcedUnwind()) throw;  // The thread is ending, through libcurl's frames too.
-  return CURL_WRITEFUNC_ERROR;
+std::size_t ZVURLProtocolWrite(char* bytes, std::size_t size, std::size_t count, void* transfer) {
+  // A thread that ends here ends through libcurl's frames too.
+  return handlingExceptions(
+      [&] { return static_cast<ZVURLProtocolPrivate*>(transfer)->writeBytesFromPtr(bytes, size, count); },
+      [] { return std::size_t{CURL_WRITEFUNC_ERROR}; });
 }
 
 int ZVURLProtocolProgress(void* transfer, curl_off_t /*downloadTotal*/, curl_off_t /*downloaded*/,

@@ -8,18 +8,16 @@
 
 namespace zv {
 
-std::string nameOfCurrentExceptionType() {
-  const std::type_info* type = abi::__cxa_current_exception_type();
-  return type ? nameOfClass(*type) : "unknown";
-}
-
 std::string describeCurrentException() {
+  // A foreign exception has no C++ type to look up: what lies before it is not C++'s record of one.
+  if (isForeignException()) return "A foreign exception, raised outside C++";
   try {
     throw;
   } catch (const std::exception& exception) {
     return exception.what();
   } catch (...) {
-    return "An exception of type " + nameOfCurrentExceptionType();
+    const std::type_info* type = abi::__cxa_current_exception_type();
+    return "An exception of type " + (type ? nameOfClass(*type) : std::string("unknown"));
   }
 }
 

@@ -1,25 +1,46 @@
 #pragma once
 
+#include <cxxabi.h>
+
 #include <exception>
 #include <string>
+#include <type_traits>
 
 namespace zv {
 
-/// For code that runs the host's work unattended and must log whatever leaves it, not only a
-/// `std::exception`. Each may be called only while an exception is being handled, and the two that
-/// describe it only once `isForcedUnwind` has said no.
+/// For code that runs the host's work unattended and must handle whatever leaves it, not only a
+/// `std::exception`: an exception of another language's runtime too (a foreign exception), which C++
+/// can catch with `catch (...)` alone and can neither name nor keep.
 
-/// True for the C library's forced unwind, with which `pthread_exit` or a cancellation ends the
-/// thread, and for any other exception that is not of C++. A handler must throw such an exception
-/// on: the C library ends the process when one is kept. (A handler of `abi::__forced_unwind&` would
-/// bind a reference to no object.)
-inline bool isForcedUnwind() noexcept { return !std::current_exception(); }
+/// Runs `work` and gives its result. Any exception that leaves it is handled by `handle`, called
+/// inside the handler, and `handle`'s result is given instead; `handle` may throw one of its own. A
+/// foreign exception is freed once `handle` is done with it. The one exception that is not handled is
+/// the C library's forced unwind, with which `pthread_exit` or a cancellation ends the thread:
+/// `beforeThreadEnds` is called, and the unwind goes on, since the C library ends the process when a
+/// handler keeps one.
+template <class Work, class Handle, class BeforeThreadEnds = void (*)()>
+// A forced unwind is no object of C++, so the reference of its handler binds to none, as it must.
+// The check is made where the handler ends up, so inlined into a caller it would be made again.
+__attribute__((no_sanitize("null"), noinline)) std::invoke_result_t<Work&> handlingExceptions(
+    Work&& work, Handle&& handle, BeforeThreadEnds&& beforeThreadEnds = [] {}) {
+  try {
+    return work();
+  } catch (abi::__forced_unwind&) {
+    beforeThreadEnds();
+    throw;
+  } catch (...) {
+    return handle();
+  }
+}
 
-/// The name of the type of the exception being handled, such as "int".
-std::string nameOfCurrentExceptionType();
+/// True when the exception being handled is a foreign exception, which has no `std::exception_ptr`
+/// (and no C++ type to read) since C++ cannot keep it. Only for a handler that a forced unwind, which
+/// has none either, cannot reach, as `handle` above.
+inline bool isForeignException() noexcept { return !std::current_exception(); }
 
-/// The `what` of a `std::exception`, such as an `NSException`; for anything else, its type, as in
-/// "An exception of type int".
+/// The `what` of a `std::exception`, such as an `NSException`; for any other exception of C++, its
+/// type, as in "An exception of type int"; for a foreign exception, "A foreign exception, raised
+/// outside C++". Only for a handler that a forced unwind cannot reach.
 std::string describeCurrentException();
 
 }  // namespace zv

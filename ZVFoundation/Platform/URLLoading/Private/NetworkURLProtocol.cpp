@@ -133,13 +133,15 @@ size_t NetworkURLProtocol::didReceiveHeader(char*, size_t size, size_t count, vo
 
 size_t NetworkURLProtocol::didReceiveBody(char* bytes, size_t size, size_t count, void* protocol) {
   auto* self = static_cast<NetworkURLProtocol*>(protocol);
-  try {
-    self->sendResponseOnce();
-    self->client()->URLProtocolDidLoadData(self, NSData::dataWithBytes(bytes, size * count));
-  } catch (...) {
-    if (isForcedUnwind()) throw;  // The thread is ending, through libcurl's frames too.
-    return CURL_WRITEFUNC_ERROR;
-  }
+  // A thread that ends here ends through libcurl's frames too.
+  const bool isDelivered = handlingExceptions(
+      [&] {
+        self->sendResponseOnce();
+        self->client()->URLProtocolDidLoadData(self, NSData::dataWithBytes(bytes, size * count));
+        return true;
+      },
+      [] { return false; });
+  if (!isDelivered) return CURL_WRITEFUNC_ERROR;
   // Only now: waiting for a slow delegate is no silence of the server.
   self->_lastActivity = uptime();
   return size * count;

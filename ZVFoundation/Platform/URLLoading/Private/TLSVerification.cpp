@@ -36,11 +36,13 @@ bool isAcceptable(const Ref<NSArray>& presented, const Ref<NSString>& host) {
          SecTrust::evaluate(presented, host)->isTrusted();
 }
 
-int verifyWithSystemTrust(X509_STORE_CTX* store, void* easy) try {
-  return concludeVerification(store, isAcceptable(presentedCertificates(store), currentHost(easy)));
-} catch (...) {
-  if (isForcedUnwind()) throw;  // The thread is ending, through libcurl's frames too.
-  return concludeVerification(store, false);
+int verifyWithSystemTrust(X509_STORE_CTX* store, void* easy) {
+  // A thread that ends here ends through libcurl's frames too.
+  return handlingExceptions(
+      [&] {
+        return concludeVerification(store, isAcceptable(presentedCertificates(store), currentHost(easy)));
+      },
+      [&] { return concludeVerification(store, false); });
 }
 
 CURLcode installSystemTrust(CURL* easy, void* sslContext, void* /*unused*/) {

@@ -9,18 +9,22 @@
 namespace zv {
 namespace {
 
-void invokeLoggingExceptions(const NSInvocation& invocation) {
+/// Call from a handler.
+void logCurrentException() {
   constexpr const char* kFormat = "Exception occurred in queue processor: %@ (%@)";
   try {
-    invocation.invoke();
+    throw;
   } catch (const NSException& exception) {
     NSLog(kFormat, exception.reason(), exception.name());
   } catch (const std::exception& exception) {
     NSLog(kFormat, exception, nameOfClass(typeid(exception)));
   } catch (...) {
-    if (isForcedUnwind()) throw;
     NSLog("Exception occurred in queue processor: %@", describeCurrentException());
   }
+}
+
+void invokeLoggingExceptions(const NSInvocation& invocation) {
+  handlingExceptions([&] { invocation.invoke(); }, logCurrentException);
 }
 
 }  // namespace
