@@ -173,13 +173,6 @@ TEST_F(KeychainCredentials, WithoutTheServiceCallsFailWithItsStatus) {
     EXPECT_EQ(error->userInfo()->count(), 0U);
   }
   EXPECT_EQ(dig(space("ftp")), nullptr);
-
-  // Each item that may still hold the earlier password is named once.
-  const test::CapturedLog log;
-  setCredentialReally(storage, credential("ann", "new", kPermanent), space("sftp", 22));
-  EXPECT_EQ(log.entries().size(), 2U);
-  EXPECT_TRUE(log.contains("\"sftp://files.example:22 (ann)\""));
-  EXPECT_TRUE(log.contains("\"files.example (ann)\""));
 }
 
 }  // namespace

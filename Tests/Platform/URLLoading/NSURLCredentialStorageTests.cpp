@@ -1,5 +1,12 @@
+#include <algorithm>
+#include <optional>
+#include <sstream>
+
+#include "Tests/Support/ChildProcess.h"
+#include "Tests/Support/Environment.h"
 #include "Tests/Support/PrivateBus.h"
 #include "Tests/Support/Testing.h"
+#include "ZVFoundation/Platform/Security/SecKeychain.h"
 #include "ZVFoundation/Platform/URLLoading/NSURLCredentialStorage.h"
 
 namespace zv {
@@ -96,33 +103,69 @@ TEST(NSURLCredentialStorage, KeepsForTheSessionAPermanentCredentialThatUTF8Canno
   EXPECT_EQ(keyring.itemCount(), 2U);
 }
 
+// A host that stores passwords in a process of its own, and what it logs; see Programs/StorePasswords.
 TEST(NSURLCredentialStorage, SaysOnceThatAnEarlierPasswordThatCannotBeRemovedStays) {
+  const std::vector<std::string> eachItem = {
+      "https://dav.example:443 Calendars (ann)", "https://dav.example:443 Contacts (ann)",
+      "sftp://files.example:22 (ann)",           "files.example:22 ssh (ann)",
+      "ftps://files.example:990 (ann)",          "files.example:990 ftps (ann)"};
   const struct {
     const char* outage;
+    // Null where there is no session bus at all.
     void (test::PrivateKeyring::*begin)();
-    Ref<NSString> password;
-  } cases[] = {{"stopped", &test::PrivateKeyring::stop, "second"},
-               {"locked", &test::PrivateKeyring::lock, make<NSString>(u"second\xD83D")}};
-  for (const auto& [outage, begin, password] : cases) {
+    // The items that the log names, a line each. Where nothing takes the call, one says it for all.
+    std::vector<std::string> named;
+  } cases[] = {{"no session bus", nullptr, {eachItem[0]}},
+               {"stopped", &test::PrivateKeyring::stop, {eachItem[0]}},
+               {"locked", &test::PrivateKeyring::lock, eachItem}};
+  const Ref<NSURLProtectionSpace> spaces[] = {
+      space(), make<NSURLProtectionSpace>("dav.example", 443, "https", "Contacts"),
+      make<NSURLProtectionSpace>("files.example", 22, "sftp"),
+      make<NSURLProtectionSpace>("files.example", 990, "ftps")};
+  const std::pair<std::uint16_t, SecProtocolType> internetPasswords[] = {{22, kSecProtocolTypeSSH},
+                                                                         {990, kSecProtocolTypeFTPS}};
+  for (const auto& [outage, begin, named] : cases) {
     SCOPED_TRACE(outage);
-    test::PrivateKeyring keyring;
-    NSURLCredentialStorage().setCredential(ann("first-password", kPermanent), space());
-    NSURLCredentialStorage storage;
-    (keyring.*begin)();
-    const test::CapturedLog log;
-    storage.setCredential(NSURLCredential::credentialWithUser("ann", password, kPermanent), space());
-    keyring.stop();
-    keyring.start();
+    std::optional<test::PrivateKeyring> keyring;
+    if (begin) {
+      // What an earlier launch left in each item that the host stores to.
+      keyring.emplace();
+      for (const auto& each : spaces) {
+        NSURLCredentialStorage().setCredential(ann("first-password", kPermanent), each);
+      }
+      for (const auto& [port, protocol] : internetPasswords) {
+        ASSERT_EQ(SecKeychainAddInternetPassword("files.example", "ann", port, protocol,
+                                                 kSecAuthenticationTypeDefault,
+                                                 NSData::dataWithBytes("first-password")),
+                  errSecSuccess);
+      }
+      ((*keyring).*begin)();
+    }
+    // It ends with 0 when its own storage gives it back each password that it stored.
+    const test::CommandResult result = test::runCommand({test::testProgram("StorePasswords")});
+    EXPECT_EQ(result.status, 0);
 
-    // This process never sees the earlier password again; the next one does, and the log says why.
-    EXPECT_EQUAL_OBJECTS(storage.credentialsForProtectionSpace(space()),
-                         only(NSURLCredential::credentialWithUser("ann", password, kForSession)));
-    EXPECT_EQUAL_OBJECTS(NSURLCredentialStorage().credentialsForProtectionSpace(space()),
-                         only(ann("first-password", kPermanent)));
-    ASSERT_EQ(log.entries().size(), 1U);
-    EXPECT_TRUE(log.contains("https://dav.example:443 (ann)"));
-    EXPECT_FALSE(log.contains("first-password"));
-    EXPECT_FALSE(log.contains("second"));
+    std::vector<std::string> lines;
+    std::istringstream log(result.errors);
+    for (std::string line; std::getline(log, line);) lines.push_back(line);
+    EXPECT_EQ(lines.size(), named.size()) << result.errors;
+    for (std::size_t i = 0; i < std::min(lines.size(), named.size()); ++i) {
+      EXPECT_NE(lines[i].find("The keychain may still hold the earlier password \"" + named[i] +
+                              "\", which could not be removed ("),
+                std::string::npos)
+          << lines[i];
+    }
+    EXPECT_EQ(result.errors.find("first-password"), std::string::npos);
+    EXPECT_EQ(result.errors.find("second"), std::string::npos);
+    if (!keyring) continue;
+
+    // The next process is given the earlier passwords, and the log has said why.
+    keyring->stop();
+    keyring->start();
+    for (const auto& each : spaces) {
+      EXPECT_EQUAL_OBJECTS(NSURLCredentialStorage().credentialsForProtectionSpace(each),
+                           only(ann("first-password", kPermanent)));
+    }
   }
 }
 
@@ -135,7 +178,7 @@ TEST(NSURLCredentialStorage, KeepsAPermanentCredentialForTheSessionWhereNoServic
   EXPECT_EQUAL_OBJECTS(credentials, only(ann("secret", kForSession)));
   EXPECT_EQ(NSURLCredentialStorage().credentialsForProtectionSpace(space()), nullptr);
 
-  // The line before says that an earlier password of ann's may stay, and names no password either.
+  // A line before may say that an earlier password of ann's stays, and it names no password either.
   NSLog("%@", credentials);
   EXPECT_NE(log.entries().back().find("ann"), std::string::npos);
   EXPECT_FALSE(log.contains("secret"));

@@ -54,6 +54,14 @@ std::string labelOf(const Ref<NSString>& place, const Ref<NSString>& account) {
   return NSString::stringWithFormat("%@ (%@)", place, account)->UTF8String();
 }
 
+/// Where an internet password is used, so that two that differ in port or protocol alone are told
+/// apart: "files.example:22 ssh".
+Ref<NSString> placeOf(const Ref<NSString>& server, std::uint16_t port, SecProtocolType protocol) {
+  auto code = textOfCode(protocol);
+  std::erase_if(code, [](char character) { return character <= ' ' || character > '~'; });
+  return NSString::stringWithFormat("%@:%d %s", server, port, code);
+}
+
 OSStatus addPassword(const std::optional<secrets::Attributes>& item, const Ref<NSString>& place,
                      const Ref<NSString>& account, const Ref<NSData>& password) {
   if (!item || !password) return errSecParam;
@@ -74,8 +82,8 @@ OSStatus SecKeychainAddInternetPassword(const Ref<NSString>& server, const Ref<N
                                         std::uint16_t port, SecProtocolType protocol,
                                         SecAuthenticationType authenticationType,
                                         const Ref<NSData>& password) {
-  return addPassword(internetPasswordOf(server, account, port, protocol, authenticationType), server, account,
-                     password);
+  return addPassword(internetPasswordOf(server, account, port, protocol, authenticationType),
+                     placeOf(server, port, protocol), account, password);
 }
 
 OSStatus SecKeychainAddGenericPassword(const Ref<NSString>& service, const Ref<NSString>& account,
@@ -86,7 +94,7 @@ OSStatus SecKeychainAddGenericPassword(const Ref<NSString>& service, const Ref<N
 OSStatus removeInternetPassword(const Ref<NSString>& server, const Ref<NSString>& account, std::uint16_t port,
                                 SecProtocolType protocol, SecAuthenticationType authenticationType) {
   const auto item = internetPasswordOf(server, account, port, protocol, authenticationType);
-  return item ? secrets::remove(*item, labelOf(server, account)) : errSecParam;
+  return item ? secrets::remove(*item, labelOf(placeOf(server, port, protocol), account)) : errSecParam;
 }
 
 OSStatus SecKeychainFindGenericPassword(const Ref<NSString>& service, const Ref<NSString>& account,

@@ -42,6 +42,14 @@ Ref<NSMutableDictionary> permanentCredentials(const NSURLProtectionSpace& space)
   return credentials;
 }
 
+/// What the user sees in a keyring manager, and what the log names the item by: spaces that differ
+/// in realm alone are told apart.
+Ref<NSString> labelOf(const NSURLProtectionSpace& space, const Ref<NSString>& user) {
+  const auto& realm = space.realm();
+  if (!realm || realm->length() == 0) return NSString::stringWithFormat("%@ (%@)", space.description(), user);
+  return NSString::stringWithFormat("%@ %@ (%@)", space.description(), realm, user);
+}
+
 /// False when the service does not hold the credential now. It then holds no earlier password of the
 /// user for the space either, where it can: a process that comes after must not be given the password
 /// that the user replaced. A credential without a password, like one whose user or space UTF-8 cannot
@@ -52,7 +60,7 @@ bool storePermanently(const NSURLCredential& credential, const Ref<NSURLProtecti
   if (!attributes || !user || !credential.password()) return false;
   (*attributes)[kUserAttribute] = *user;
 
-  const auto label = NSString::stringWithFormat("%@ (%@)", space, credential.user());
+  const auto label = labelOf(*space, credential.user());
   // UTF-8 has no form for a lone surrogate, and the service would hold another password.
   const auto password = credential.password()->cStringUsingEncoding(NSUTF8StringEncoding);
   if (password && secrets::store(*attributes, label->UTF8String(), *password) == errSecSuccess) return true;

@@ -5,7 +5,9 @@
 #include <libsecret/secret.h>
 
 #include <algorithm>
+#include <atomic>
 #include <mutex>
+#include <set>
 #include <tuple>
 
 #include "ZVFoundation/Platform/Objects/CHandle.h"
@@ -65,6 +67,40 @@ std::vector<SecretItem*> unlockedItemsOldestFirst(const ItemList& list) {
   return items;
 }
 
+/// Whether nothing took the call: there is no session bus or it has gone, or nobody holds the
+/// service's name on it and the bus could not start anybody for it in time. A service that answers,
+/// if only to refuse or to say that it is locked, was reached, and so was one that took the call and
+/// then gave no reply.
+bool isUnreached(const GError* error) {
+  if (g_error_matches(error, G_IO_ERROR, G_IO_ERROR_CLOSED)) return true;
+  if (!error || error->domain != G_DBUS_ERROR) return false;
+  switch (error->code) {
+    case G_DBUS_ERROR_SERVICE_UNKNOWN:
+    case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
+    case G_DBUS_ERROR_NO_SERVER:
+    case G_DBUS_ERROR_DISCONNECTED:
+    case G_DBUS_ERROR_TIMED_OUT:
+      return true;
+    default:
+      return error->code >= G_DBUS_ERROR_SPAWN_EXEC_FAILED && error->code <= G_DBUS_ERROR_SPAWN_NO_MEMORY;
+  }
+}
+
+/// Whether the line about an item whose earlier secret may stay is still to be written: once for
+/// each item, and where the service cannot be reached, once in all, as every item would then be
+/// named in turn for the one cause. Only so many items are remembered, so that a host that runs for
+/// a year cannot gather them; then each is told anew.
+bool isToBeTold(const Attributes& item, bool isReached) {
+  constexpr std::size_t kMostRemembered = 1000;
+  static std::atomic<bool> isUnreachedTold = false;
+  if (!isReached) return !isUnreachedTold.exchange(true);
+  static std::mutex mutex;
+  static Immortal<std::set<Attributes>> told;
+  const std::lock_guard lock(mutex);
+  if (told->size() >= kMostRemembered) told->clear();
+  return told->insert(item).second;
+}
+
 /// The process's turn on the session bus. Calls take turns, so the user sees one prompt at a time.
 class BusTurn {
  public:
@@ -108,7 +144,7 @@ class Session {
   Session() {
     if (!_bus.connection()) return;
     _service.reset(secret_service_open_sync(SECRET_TYPE_SERVICE, nullptr, SECRET_SERVICE_OPEN_SESSION,
-                                            nullptr, nullptr));
+                                            nullptr, freshError()));
   }
 
   ~Session() {
@@ -119,6 +155,9 @@ class Session {
   }
 
   explicit operator bool() const { return _service != nullptr; }
+
+  /// False when the last call, or the opening, found nobody to take it.
+  bool isReached() const { return _bus.connection() && !isUnreached(_error); }
 
   OSStatus search(const Attributes& query, Load load, std::vector<Item>* items) {
     ItemList list = matches(query, SECRET_SEARCH_NONE);
@@ -216,11 +255,14 @@ OSStatus remove(const Attributes& query, const std::string& label) {
   // No attributes would match every secret that the user has.
   if (query.empty() || !areWellFormed(query)) return errSecParam;
   // The line is written after the bus turn, which a slow reader of the log would hold up.
+  bool isReached = true;
   const OSStatus status = [&] {
     Session session;
-    return session ? session.remove(query) : errSecNotAvailable;
+    const OSStatus status = session ? session.remove(query) : errSecNotAvailable;
+    isReached = session.isReached();
+    return status;
   }();
-  if (status != errSecSuccess) {
+  if (status != errSecSuccess && isToBeTold(query, isReached)) {
     NSLog(
         "The keychain may still hold the earlier password \"%s\", which could not be removed (%d); "
         "other processes may be given it",

@@ -39,7 +39,8 @@ OSStatus store(const Attributes& attributes, const std::string& label, std::stri
 /// Deletes every item that has all the attributes of `query`, for when a newer secret could not take
 /// its place. Finding none is a success. It asks the user nothing, since the save that it follows
 /// was refused: a locked item stays. A failure is also logged, naming the item by its `label`, as
-/// other processes may still be given its secret.
+/// other processes may still be given its secret: once for each item, or once in all where the
+/// service cannot be reached, as on a host without a session bus.
 OSStatus remove(const Attributes& query, const std::string& label);
 
 }  // namespace zv::secrets
