@@ -1,3 +1,4 @@
+#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -380,6 +381,86 @@ TEST(OwnFolders, OneOfTheUsersOwnThatOthersMayEnterIsClosed) {
     fs::permissions(folder, fs::perms::all);
     EXPECT_TRUE(use()) << folder;
     EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all) << folder;
+  }
+}
+
+/// The number of the one descriptor of this process that stands for `folder`; -1 unless there is
+/// exactly one.
+int descriptorOf(const fs::path& folder) {
+  int found = -1;
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code unreadable;
+    if (fs::read_symlink(entry.path(), unreadable) != fs::canonical(folder)) continue;
+    found = std::stoi(entry.path().filename().native());
+    ++count;
+  }
+  return count == 1 ? found : -1;
+}
+
+/// Whether `number` is open, on the file that `path` names.
+bool standsFor(int number, const fs::path& path) {
+  struct stat open{};
+  struct stat named{};
+  return fstat(number, &open) == 0 && stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
+         open.st_ino == named.st_ino;
+}
+
+TEST(OwnFolders, AKeptFolderWhoseNumberTheHostReusedIsNeitherReadNorClosed) {
+  // What a host may open once it has closed every descriptor from 3 up: another folder, which holds
+  // a file named like the preferences with keys of its own, or a file.
+  const std::pair<const char*, std::function<std::string(const test::ScratchFolder&, const std::string&)>>
+      hostsOwn[] = {
+          {"a folder with a file of the same name",
+           [](const test::ScratchFolder& scratch, const std::string& tag) {
+             const auto theirs = NSDictionary::dictionary({{"theirs", "1"}});
+             scratch.write("project/" + tag + ".plist",
+                           NSPropertyListSerialization::dataFromPropertyList(theirs)->view());
+             return scratch / "project";
+           }},
+          {"a file",
+           [](const test::ScratchFolder& scratch, const std::string&) { return scratch.write("file"); }},
+      };
+  static int cases = 0;
+  for (const auto& [name, open] : hostsOwn) {
+    SCOPED_TRACE(name);
+    const std::string tag = "kept-" + std::to_string(++cases);
+    const test::ScratchFolder scratch;
+    const fs::path hosts = open(scratch, tag);
+    int number = -1;
+    fs::path file;
+    {
+      const FolderInPlace inPlace(under(userConfigDirectory()), {.name = name}, [&](const fs::path& folder) {
+        const auto mine = NSDictionary::dictionary({{"mine", "1"}});
+        write(folder / "Preferences" / (tag + ".plist"),
+              NSPropertyListSerialization::dataFromPropertyList(mine)->view());
+      });
+      file = inPlace.folder() / "Preferences" / (tag + ".plist");
+      EXPECT_EQUAL_OBJECTS(CFPreferencesCopyAppValue("mine", tag), "1");
+      number = descriptorOf(inPlace.folder() / "Preferences");
+      ASSERT_GE(number, 0) << "The preferences folder is not kept open";
+
+      // The host closes it behind the library's back, and its own file gets the number.
+      ASSERT_EQ(close(number), 0);
+      const int reopened = ::open(hosts.c_str(), O_RDONLY | O_CLOEXEC);
+      ASSERT_GE(reopened, 0);
+      if (reopened != number) {
+        ASSERT_EQ(dup3(reopened, number, O_CLOEXEC), number);
+        close(reopened);
+      }
+
+      EXPECT_TRUE(CFPreferencesAppSynchronize(tag));
+      EXPECT_EQUAL_OBJECTS(CFPreferencesCopyAppValue("mine", tag), "1");
+      EXPECT_FALSE(CFPreferencesCopyAppValue("theirs", tag));
+      CFPreferencesSetAppValue("changed", "1", tag);
+      EXPECT_TRUE(CFPreferencesAppSynchronize(tag));
+      const auto stored = dictionaryWithContentsOfFile(file.native());
+      EXPECT_EQUAL_OBJECTS(stored, NSDictionary::dictionary({{"mine", "1"}, {"changed", "1"}}));
+    }
+    // The library's folder is back in its place, so the path leads elsewhere and is walked again.
+    EXPECT_TRUE(CFPreferencesAppSynchronize(tag));
+    EXPECT_TRUE(standsFor(number, hosts)) << "The library closed the host's descriptor";
+    close(number);
   }
 }
 
