@@ -398,19 +398,11 @@ int descriptorOf(const fs::path& folder) {
   return count == 1 ? found : -1;
 }
 
-/// Whether `number` is open, on the file that `path` names.
-bool standsFor(int number, const fs::path& path) {
-  struct stat open{};
-  struct stat named{};
-  return fstat(number, &open) == 0 && stat(path.c_str(), &named) == 0 && open.st_dev == named.st_dev &&
-         open.st_ino == named.st_ino;
-}
-
 TEST(OwnFolders, AKeptFolderWhoseNumberTheHostReusedIsNeitherReadNorClosed) {
   // What a host may open once it has closed every descriptor from 3 up: another folder, which holds
   // a file named like the preferences with keys of its own, or a file.
   const std::pair<const char*, std::function<std::string(const test::ScratchFolder&, const std::string&)>>
-      hostsOwn[] = {
+      whatTheHostOpens[] = {
           {"a folder with a file of the same name",
            [](const test::ScratchFolder& scratch, const std::string& tag) {
              const auto theirs = NSDictionary::dictionary({{"theirs", "1"}});
@@ -422,45 +414,35 @@ TEST(OwnFolders, AKeptFolderWhoseNumberTheHostReusedIsNeitherReadNorClosed) {
            [](const test::ScratchFolder& scratch, const std::string&) { return scratch.write("file"); }},
       };
   static int cases = 0;
-  for (const auto& [name, open] : hostsOwn) {
+  for (const auto& [name, make] : whatTheHostOpens) {
     SCOPED_TRACE(name);
     const std::string tag = "kept-" + std::to_string(++cases);
     const test::ScratchFolder scratch;
-    const fs::path hosts = open(scratch, tag);
-    int number = -1;
-    fs::path file;
+    const fs::path hosts = make(scratch, tag);
+    test::HostsDescriptor hostsOwn(::open(hosts.c_str(), O_RDONLY | O_CLOEXEC));
     {
       const FolderInPlace inPlace(under(userConfigDirectory()), {.name = name}, [&](const fs::path& folder) {
         const auto mine = NSDictionary::dictionary({{"mine", "1"}});
         write(folder / "Preferences" / (tag + ".plist"),
               NSPropertyListSerialization::dataFromPropertyList(mine)->view());
       });
-      file = inPlace.folder() / "Preferences" / (tag + ".plist");
       EXPECT_EQUAL_OBJECTS(CFPreferencesCopyAppValue("mine", tag), "1");
-      number = descriptorOf(inPlace.folder() / "Preferences");
-      ASSERT_GE(number, 0) << "The preferences folder is not kept open";
-
-      // The host closes it behind the library's back, and its own file gets the number.
-      ASSERT_EQ(close(number), 0);
-      const int reopened = ::open(hosts.c_str(), O_RDONLY | O_CLOEXEC);
-      ASSERT_GE(reopened, 0);
-      if (reopened != number) {
-        ASSERT_EQ(dup3(reopened, number, O_CLOEXEC), number);
-        close(reopened);
-      }
+      const int kept = descriptorOf(inPlace.folder() / "Preferences");
+      ASSERT_GE(kept, 0) << "The preferences folder is not kept open";
+      ASSERT_TRUE(hostsOwn.takeNumberOf(kept));
 
       EXPECT_TRUE(CFPreferencesAppSynchronize(tag));
       EXPECT_EQUAL_OBJECTS(CFPreferencesCopyAppValue("mine", tag), "1");
       EXPECT_FALSE(CFPreferencesCopyAppValue("theirs", tag));
       CFPreferencesSetAppValue("changed", "1", tag);
       EXPECT_TRUE(CFPreferencesAppSynchronize(tag));
-      const auto stored = dictionaryWithContentsOfFile(file.native());
+      const auto stored =
+          dictionaryWithContentsOfFile((inPlace.folder() / "Preferences" / (tag + ".plist")).native());
       EXPECT_EQUAL_OBJECTS(stored, NSDictionary::dictionary({{"mine", "1"}, {"changed", "1"}}));
     }
     // The library's folder is back in its place, so the path leads elsewhere and is walked again.
     EXPECT_TRUE(CFPreferencesAppSynchronize(tag));
-    EXPECT_TRUE(standsFor(number, hosts)) << "The library closed the host's descriptor";
-    close(number);
+    EXPECT_TRUE(hostsOwn.isStillOpen()) << "The library closed the host's descriptor";
   }
 }
 

@@ -24,10 +24,15 @@ class NetworkWatch : public NSObject {
  private:
   struct Listener;
 
-  explicit NetworkWatch(NSInvocation call) : _call(std::move(call)) {}
+  NetworkWatch(Subject subject, NSInvocation call) : _subject(subject), _call(std::move(call)) {}
 
+  /// A source on the main loop that listens on a new socket; null when the kernel refuses one.
+  ::_GSource* listen();
+  /// On the main thread, in place of a socket that is no longer the watch's.
+  void listenAgain();
   void callOnceSettled();
 
+  const Subject _subject;
   const NSInvocation _call;
   ::_GSource* _source = nullptr;
   bool _isSettling = false;
