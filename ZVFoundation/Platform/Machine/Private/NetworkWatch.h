@@ -7,7 +7,9 @@ struct _GSource;
 namespace zv {
 
 /// Makes a call on the main run loop after the kernel has announced a change of the network, for as
-/// long as it lives. A burst of changes gives one call. Any thread may release it.
+/// long as it lives. A burst of changes gives one call. Any thread may release it. Where a host has
+/// closed the watch's socket and its own descriptor got the number, the watch neither reads nor
+/// closes that, listens on a socket of its own again, and calls once.
 class NetworkWatch : public NSObject {
  public:
   enum class Subject {
