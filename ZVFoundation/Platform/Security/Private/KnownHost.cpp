@@ -164,8 +164,8 @@ KnownHost::KnownHost(const std::string& host, int port)
   for (const Entry& entry : entriesForHost(_name).value_or(Entries())) {
     if (!entry.isRevoked) _expectedKeys.write(lineForEntry(name, entry));
   }
-  if (_expectedKeys && fstat(_expectedKeys.get(), &_expectedKeysStatus) != 0)
-    _expectedKeys = FileDescriptor();
+  // What tells, when it is closed, whether the number is still its own.
+  fstat(_expectedKeys.get(), &_expectedKeysStatus);
 }
 
 KnownHost::~KnownHost() { keepIfStillTheFile(_expectedKeys, _expectedKeysStatus); }
