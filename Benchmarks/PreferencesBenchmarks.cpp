@@ -73,7 +73,8 @@ void copyFirstValue(benchmark::State& state) {
     bench::require(CFPreferencesCopyAppValue("key-0", unread.name(i++)) != nullptr);
 }
 
-// Reading the file and its property list is most of it; the folder's check adds a stat of its path.
+// Reading the file and its property list is most of it; the folder's check adds a stat of its path
+// and an fstat of the folder.
 const bench::Ratio kSynchronize("Preferences: synchronize with nothing pending / stat of the file", 29,
                                 synchronizeWithNothingPending, statFile);
 

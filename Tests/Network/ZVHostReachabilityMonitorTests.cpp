@@ -1,7 +1,12 @@
 #include <arpa/inet.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <thread>
 
 #include "Tests/Support/NetworkNamespace.h"
@@ -144,6 +149,61 @@ TEST(ZVHostReachabilityMonitor, KeepsListeningAfterMoreChangesThanTheKernelCanQu
   EXPECT_EQ(far->take(1), News{"+far"});
   configureNetwork("route delete default");
   EXPECT_EQ(far->take(1), News{"-far"});
+}
+
+/// The numbers of the sockets that hear the kernel's news of the network, all of them the library's.
+std::vector<int> socketsThatHearTheKernel() {
+  std::set<std::string> subscribed;
+  std::ifstream table("/proc/self/net/netlink");
+  std::string line;
+  std::getline(table, line);
+  while (std::getline(table, line)) {
+    std::istringstream fields(line);
+    std::string socket, protocol, port, groups, skipped, inode;
+    fields >> socket >> protocol >> port >> groups;
+    for (int column = 0; column < 5; ++column) fields >> skipped;
+    fields >> inode;
+    if (groups.find_first_not_of('0') != std::string::npos) subscribed.insert("socket:[" + inode + "]");
+  }
+  std::vector<int> numbers;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code unreadable;
+    if (subscribed.contains(std::filesystem::read_symlink(entry.path(), unreadable).native())) {
+      numbers.push_back(std::stoi(entry.path().filename().native()));
+    }
+  }
+  return numbers;
+}
+
+TEST(ZVHostReachabilityMonitor, HearsTheKernelAgainWhenTheHostTookTheNumberOfItsSocket) {
+  if (!enterNetwork()) return;
+  const auto far = listenerOf("far");
+  EXPECT_EQ(far->take(1), News{"-far"});
+  const std::vector<int> sockets = socketsThatHearTheKernel();
+  ASSERT_FALSE(sockets.empty());
+
+  // The host closes them, and sockets of its own with something in them to read get their numbers.
+  std::vector<std::unique_ptr<test::HostsDescriptor>> hostsOwn;
+  std::vector<FileDescriptor> writers;
+  for (const int number : sockets) {
+    std::array<int, 2> pair{};
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0, pair.data()), 0);
+    writers.emplace_back(pair[1]);
+    ASSERT_TRUE(writers.back().write("host's"));
+    hostsOwn.push_back(std::make_unique<test::HostsDescriptor>(pair[0]));
+    ASSERT_TRUE(hostsOwn.back()->takeNumberOf(number));
+  }
+
+  configureNetwork("route add default dev lan");
+  EXPECT_EQ(far->take(1), News{"+far"});
+  configureNetwork("route delete default");
+  EXPECT_EQ(far->take(1), News{"-far"});
+  for (const auto& own : hostsOwn) {
+    EXPECT_TRUE(own->isStillOpen());
+    std::array<char, 16> bytes{};
+    EXPECT_EQ(recv(own->number(), bytes.data(), bytes.size(), MSG_PEEK | MSG_DONTWAIT), 6)
+        << "The library read what the host's socket holds";
+  }
 }
 
 TEST(ZVHostReachabilityMonitor, TriesAnUnresolvableHostAgainAfterAnAddressChange) {

@@ -1,3 +1,5 @@
+#include <fcntl.h>
+
 #include <filesystem>
 #include <random>
 
@@ -202,6 +204,30 @@ TEST(Upload, FailsRatherThanStoreAFileWhoseLengthHasChanged) {
     expectFailure(watched, ZVCURLErrorDomain, CURLE_READ_ERROR);
   }
   EXPECT_TRUE(server.requests().empty());
+}
+
+TEST(Upload, SendsNothingOfWhatTheHostOpenedUnderTheNumberOfItsFile) {
+  const test::ScriptedServer server({Reply::withStatus(201)});
+  const test::ScratchFolder folder;
+  const std::string path = folder.write("file", noise(1 << 17));
+  test::HostsDescriptor hostsOwn(open(folder.write("host's", std::string(1 << 17, 'h')).c_str(), O_RDONLY));
+  const auto request = requestFor(server.url("/a"));
+  test::HeldQueue held(request->URL());
+  auto watched = std::make_unique<Watched>(request, path);
+  int number = -1;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+    std::error_code unreadable;
+    if (std::filesystem::read_symlink(entry.path(), unreadable) == path) {
+      number = std::stoi(entry.path().filename().native());
+    }
+  }
+  ASSERT_TRUE(hostsOwn.takeNumberOf(number));
+  held.release();
+
+  expectFailure(*watched, ZVCURLErrorDomain, CURLE_READ_ERROR);
+  EXPECT_TRUE(server.requests().empty());
+  watched.reset();
+  EXPECT_TRUE(hostsOwn.isStillOpen());
 }
 
 TEST(Upload, SendsNothingWithoutASource) {

@@ -1,11 +1,14 @@
 #include "Tests/Support/Environment.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 namespace zv::test {
 namespace {
@@ -100,5 +103,28 @@ std::string contentsOfFile(const std::string& path) {
 std::string sourcePath(std::string_view relativePath) { return fs::path(ZV_SOURCE_DIR) / relativePath; }
 
 std::string testProgram(std::string_view name) { return fs::path(ZV_PROGRAMS_DIR) / name; }
+
+HostsDescriptor::HostsDescriptor(int number) : _number(number) {
+  struct stat status{};
+  if (fstat(number, &status) == 0) {
+    _device = status.st_dev;
+    _inode = status.st_ino;
+  }
+}
+
+HostsDescriptor::~HostsDescriptor() { close(_number); }
+
+bool HostsDescriptor::takeNumberOf(int number) {
+  if (close(number) != 0) return false;
+  if (_number == number) return true;
+  if (dup3(_number, number, O_CLOEXEC) != number) return false;
+  close(std::exchange(_number, number));
+  return true;
+}
+
+bool HostsDescriptor::isStillOpen() const {
+  struct stat status{};
+  return fstat(_number, &status) == 0 && status.st_dev == _device && status.st_ino == _inode;
+}
 
 }  // namespace zv::test

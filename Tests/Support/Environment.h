@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -52,5 +54,28 @@ std::string sourcePath(std::string_view relativePath);
 
 /// The program built from "Tests/Programs/<name>.cpp".
 std::string testProgram(std::string_view name);
+
+/// A descriptor of the host's that the library has never seen.
+class HostsDescriptor {
+ public:
+  /// Takes `number` over.
+  explicit HostsDescriptor(int number);
+  HostsDescriptor(const HostsDescriptor&) = delete;
+  HostsDescriptor& operator=(const HostsDescriptor&) = delete;
+  ~HostsDescriptor();
+
+  /// Does what a host that closes every descriptor from 3 up does to `number`, one that the library
+  /// keeps, and then moves this one to that number, as a host's next open would give it. False
+  /// when either fails.
+  bool takeNumberOf(int number);
+  int number() const { return _number; }
+  /// Whether the number still stands for what it stood for when this was made.
+  bool isStillOpen() const;
+
+ private:
+  int _number;
+  dev_t _device = 0;
+  ino_t _inode = 0;
+};
 
 }  // namespace zv::test

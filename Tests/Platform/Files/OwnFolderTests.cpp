@@ -764,5 +764,67 @@ TEST(OwnFolders, AProcessThatCannotOpenItsDataFolderStillTrustsTheSystemsRoots) 
   }
 }
 
+/// The number of the one descriptor of this process that stands for `folder`; -1 unless there is
+/// exactly one.
+int descriptorOf(const fs::path& folder) {
+  int found = -1;
+  int count = 0;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code unreadable;
+    if (fs::read_symlink(entry.path(), unreadable) != fs::canonical(folder)) continue;
+    found = std::stoi(entry.path().filename().native());
+    ++count;
+  }
+  return count == 1 ? found : -1;
+}
+
+TEST(OwnFolders, AKeptFolderWhoseNumberTheHostReusedIsNeitherReadNorClosed) {
+  // What a host may open once it has closed every descriptor from 3 up: another folder, which holds
+  // a file named like the preferences with keys of its own, or a file.
+  const std::pair<const char*, std::function<std::string(const test::ScratchFolder&, const std::string&)>>
+      whatTheHostOpens[] = {
+          {"a folder with a file of the same name",
+           [](const test::ScratchFolder& scratch, const std::string& tag) {
+             const auto theirs = NSDictionary::dictionary({{"theirs", "1"}});
+             scratch.write("project/" + tag + ".plist",
+                           NSPropertyListSerialization::dataFromPropertyList(theirs)->view());
+             return scratch / "project";
+           }},
+          {"a file",
+           [](const test::ScratchFolder& scratch, const std::string&) { return scratch.write("file"); }},
+      };
+  static int cases = 0;
+  for (const auto& [name, make] : whatTheHostOpens) {
+    SCOPED_TRACE(name);
+    const std::string tag = "kept-" + std::to_string(++cases);
+    const test::ScratchFolder scratch;
+    const fs::path hosts = make(scratch, tag);
+    test::HostsDescriptor hostsOwn(::open(hosts.c_str(), O_RDONLY | O_CLOEXEC));
+    {
+      const FolderInPlace inPlace(under(userConfigDirectory()), {.name = name}, [&](const fs::path& folder) {
+        const auto mine = NSDictionary::dictionary({{"mine", "1"}});
+        write(folder / "Preferences" / (tag + ".plist"),
+              NSPropertyListSerialization::dataFromPropertyList(mine)->view());
+      });
+      EXPECT_EQUAL_OBJECTS(CFPreferencesCopyAppValue("mine", tag), "1");
+      const int kept = descriptorOf(inPlace.folder() / "Preferences");
+      ASSERT_GE(kept, 0) << "The preferences folder is not kept open";
+      ASSERT_TRUE(hostsOwn.takeNumberOf(kept));
+
+      EXPECT_TRUE(CFPreferencesAppSynchronize(tag));
+      EXPECT_EQUAL_OBJECTS(CFPreferencesCopyAppValue("mine", tag), "1");
+      EXPECT_FALSE(CFPreferencesCopyAppValue("theirs", tag));
+      CFPreferencesSetAppValue("changed", "1", tag);
+      EXPECT_TRUE(CFPreferencesAppSynchronize(tag));
+      const auto stored =
+          dictionaryWithContentsOfFile((inPlace.folder() / "Preferences" / (tag + ".plist")).native());
+      EXPECT_EQUAL_OBJECTS(stored, NSDictionary::dictionary({{"mine", "1"}, {"changed", "1"}}));
+    }
+    // The library's folder is back in its place, so the path leads elsewhere and is walked again.
+    EXPECT_TRUE(CFPreferencesAppSynchronize(tag));
+    EXPECT_TRUE(hostsOwn.isStillOpen()) << "The library closed the host's descriptor";
+  }
+}
+
 }  // namespace
 }  // namespace zv

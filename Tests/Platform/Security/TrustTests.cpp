@@ -1,3 +1,5 @@
+#include <fcntl.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -85,6 +87,16 @@ TEST(KnownHost, ReadsEveryFormOfTheUsersList) {
     EXPECT_TRUE(KnownHost(unnamed, 22).acceptKey(other)) << unnamed;
     EXPECT_FALSE(KnownHost(unnamed, 22).acceptKey(listed)) << unnamed;
   }
+}
+
+TEST(KnownHost, LeavesOpenWhatTheHostOpenedUnderTheNumberOfItsExpectedKeys) {
+  const ScratchFolder scratch;
+  HostsDescriptor hostsOwn(open(scratch.write("host's").c_str(), O_RDONLY | O_CLOEXEC));
+  auto server = std::make_unique<KnownHost>("server", KnownHost::kDefaultPort);
+  const std::string path = server->pathOfExpectedKeys();
+  ASSERT_TRUE(hostsOwn.takeNumberOf(std::stoi(path.substr(path.rfind('/') + 1))));
+  server.reset();
+  EXPECT_TRUE(hostsOwn.isStillOpen());
 }
 
 }  // namespace

@@ -35,6 +35,8 @@ class ZV_EXPORT FileDescriptor {
   bool write(std::string_view bytes) const;
   /// Closes now, to learn of a write that failed late.
   bool close();
+  /// Gives up the number without closing it: for one that may stand for someone else's file by now.
+  int release() { return std::exchange(_number, -1); }
 
  private:
   int _number = -1;

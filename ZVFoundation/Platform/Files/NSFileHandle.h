@@ -25,6 +25,8 @@ class ZV_EXPORT NSFileHandle : public NSObject {
 
   /// For callers that want `errno` in place of an exception.
   const FileDescriptor& fileDescriptor() const { return _file; }
+  /// For the owner of a handle that it keeps, to give up a number that may no longer be its own.
+  FileDescriptor& fileDescriptor() { return _file; }
 
  private:
   FileDescriptor _file;

@@ -8,6 +8,7 @@
 
 #include "ZVFoundation/Platform/Files/NSFileManager.h"
 #include "ZVFoundation/Platform/Files/NSUserDefaults.h"
+#include "ZVFoundation/Platform/Files/Private/KeptDescriptor.h"
 #include "ZVFoundation/Platform/Objects/NSException.h"
 #include "ZVFoundation/Platform/Objects/NSLog.h"
 #include "ZVFoundation/Platform/Scheduling/NSThread.h"
@@ -56,7 +57,9 @@ ZVURLUpload::ZVURLUpload(const Ref<NSURLRequest>& request, const Ref<NSString>& 
       _fileHandle(std::move(fileHandle)),
       _fileSize(sizeOfFile(localFilePath)),
       _nonretainedDelegate(delegate),
-      _hasDelegate(delegate) {}
+      _hasDelegate(delegate) {
+  if (_fileHandle) fstat(_fileHandle->fileDescriptor().get(), &_fileStatus);
+}
 
 Ref<ZVURLUpload> ZVURLUpload::initWithRequest(const Ref<NSURLRequest>& request,
                                               const Ref<NSString>& localFilePath, const Ref<NSString>& user,
@@ -189,6 +192,9 @@ std::size_t ZVURLUpload::readBytesIntoPtr(char* buffer, std::size_t size, std::s
 
 /// False when the file turns out shorter or longer than the server was told.
 bool ZVURLUpload::readFile(char* buffer, NSRange range) {
+  // The file waits in the queue: a host may have closed its number meanwhile, and opened a file of
+  // its own under it, which must neither reach the server nor be closed.
+  if (!keepIfStillTheFile(_fileHandle->fileDescriptor(), _fileStatus)) return false;
   const bool isLastBlock = range.end() == _fileSize;
   const Ref<NSData> block = _fileHandle->readDataOfLength(range.length + (isLastBlock ? 1 : 0));
   if (block->length() != range.length) return false;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -108,6 +110,8 @@ class ZV_EXPORT ZVURLUpload : public ZVCURL {
 
   const Ref<NSString> _localFilePath;
   const Ref<NSFileHandle> _fileHandle;
+  /// Of the file, as opened.
+  struct stat _fileStatus{};
   const Ref<NSData> _dataToUpload;
   const std::uint64_t _fileSize;
   const Weak<ZVURLUploadDelegate> _nonretainedDelegate;

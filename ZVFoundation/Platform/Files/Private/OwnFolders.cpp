@@ -15,6 +15,7 @@
 #include <set>
 #include <span>
 
+#include "ZVFoundation/Platform/Files/Private/KeptDescriptor.h"
 #include "ZVFoundation/Platform/Objects/CHandle.h"
 #include "ZVFoundation/Platform/Objects/Immortal.h"
 #include "ZVFoundation/Platform/Objects/NSLog.h"
@@ -312,9 +313,11 @@ OwnReading KeptOwnFolder::readEntry(const char* name, int flags) {
 }
 
 /// The path still leads to the folder that is open, which still passes: what is read through it is
-/// then what reading the path would find. One `stat` of the path tells both, as it is that very
-/// folder, with its mode of now.
+/// then what reading the path would find. The descriptor is examined as well as the path, as a host
+/// may have closed it and opened something else under its number; a number that no longer stands
+/// for the folder is forgotten without being closed, since it may be the host's by now.
 bool KeptOwnFolder::isStillInPlace() {
+  if (!keepIfStillTheFile(_folder.descriptor, _folder.status)) return false;
   struct stat atPath{};
   if (stat(_folder.path.c_str(), &atPath) != 0 || atPath.st_dev != _folder.status.st_dev ||
       atPath.st_ino != _folder.status.st_ino || !S_ISDIR(atPath.st_mode)) {

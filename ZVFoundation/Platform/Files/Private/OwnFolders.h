@@ -89,9 +89,11 @@ std::optional<std::string> readOwnFile(const OwnReading& file);
 /// The names of what an open folder holds, "." and ".." left out; empty when it cannot be listed.
 std::vector<std::string> namesInFolder(const OwnReading& folder);
 
-/// A folder read as by `readOwnFolder`, and kept open, so that a reading in it costs one `stat` of
-/// the folder's path more than the read itself, instead of a walk. The folder
-/// is walked again whenever its path leads elsewhere, or it no longer passes. Any thread may call.
+/// A folder read as by `readOwnFolder`, and kept open, so that a reading in it costs a `stat` of the
+/// folder's path and an `fstat` of the folder more than the read itself, instead of a walk. The
+/// folder is walked again whenever its path leads elsewhere, it no longer passes, or its number no
+/// longer stands for it (a host closed it), in which case the number is left open. Any thread may
+/// call.
 class KeptOwnFolder {
  public:
   KeptOwnFolder(Ref<NSString> base, std::vector<const char*> names, const char* consequence);

@@ -3,10 +3,12 @@
 #include <glib-unix.h>
 #include <linux/rtnetlink.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 
 #include "ZVFoundation/Platform/Files/FileDescriptor.h"
+#include "ZVFoundation/Platform/Files/Private/KeptDescriptor.h"
 #include "ZVFoundation/Platform/Objects/Weak.h"
 #include "ZVFoundation/Platform/Scheduling/NSRunLoop.h"
 #include "ZVFoundation/Platform/Scheduling/NSThread.h"
@@ -47,34 +49,63 @@ void discardMessages(int socket) {
 /// Belongs to the GLib source, so the socket stays open for as long as the loop may poll it.
 struct NetworkWatch::Listener {
   FileDescriptor socket;
+  /// Of the socket, as subscribed.
+  struct stat status;
   Weak<NetworkWatch> watch;
 
-  static gboolean socketIsReadable(int socket, GIOCondition, gpointer listener) {
+  static gboolean socketIsReadable(int socket, GIOCondition, gpointer data) {
+    auto& listener = *static_cast<Listener*>(data);
+    const auto watch = listener.watch.lock();
+    // A host may have closed the socket and opened something of its own under its number, which is
+    // not the watch's to read or to close. The watch listens on a socket of its own again, and
+    // calls, since it cannot tell what it missed meanwhile.
+    if (!keepIfStillTheFile(listener.socket, listener.status)) {
+      if (watch) watch->listenAgain();
+      return G_SOURCE_REMOVE;
+    }
     discardMessages(socket);
-    if (const auto watch = static_cast<Listener*>(listener)->watch.lock()) watch->callOnceSettled();
+    if (watch) watch->callOnceSettled();
     return G_SOURCE_CONTINUE;
   }
 
-  static void destroy(gpointer listener) { delete static_cast<Listener*>(listener); }
+  static void destroy(gpointer data) {
+    auto* listener = static_cast<Listener*>(data);
+    keepIfStillTheFile(listener->socket, listener->status);
+    delete listener;
+  }
 };
 
 Ref<NetworkWatch> NetworkWatch::watch(Subject subject, NSInvocation call) {
-  FileDescriptor socket = subscribe(groupsOf(subject));
-  if (!socket) return nullptr;
-
-  auto watch = Ref<NetworkWatch>::adopt(new NetworkWatch(std::move(call)));
-  watch->_source = g_unix_fd_source_new(socket.get(), G_IO_IN);
-  g_source_set_callback(watch->_source, G_SOURCE_FUNC(Listener::socketIsReadable),
-                        new Listener{std::move(socket), watch}, Listener::destroy);
-  g_source_attach(watch->_source, NSRunLoop::mainRunLoop()->contextForMode());
-  return watch;
+  auto watch = Ref<NetworkWatch>::adopt(new NetworkWatch(subject, std::move(call)));
+  watch->_source = watch->listen();
+  return watch->_source ? watch : nullptr;
 }
 
 NetworkWatch::~NetworkWatch() {
+  if (!_source) return;
   performOnMainThread([source = _source] {
     g_source_destroy(source);
     g_source_unref(source);
   });
+}
+
+_GSource* NetworkWatch::listen() {
+  FileDescriptor socket = subscribe(groupsOf(_subject));
+  struct stat status{};
+  if (!socket || fstat(socket.get(), &status) != 0) return nullptr;
+  GSource* source = g_unix_fd_source_new(socket.get(), G_IO_IN);
+  g_source_set_callback(source, G_SOURCE_FUNC(Listener::socketIsReadable),
+                        new Listener{std::move(socket), status, Weak<NetworkWatch>(this)}, Listener::destroy);
+  g_source_attach(source, NSRunLoop::mainRunLoop()->contextForMode());
+  return source;
+}
+
+void NetworkWatch::listenAgain() {
+  GSource* const source = listen();
+  if (!source) return;  // The one of before stays, so that it is let go of once, when the watch ends.
+  g_source_destroy(_source);
+  g_source_unref(std::exchange(_source, source));
+  callOnceSettled();
 }
 
 void NetworkWatch::callOnceSettled() {

@@ -7,7 +7,9 @@ struct _GSource;
 namespace zv {
 
 /// Makes a call on the main run loop after the kernel has announced a change of the network, for as
-/// long as it lives. A burst of changes gives one call. Any thread may release it.
+/// long as it lives. A burst of changes gives one call. Any thread may release it. Where a host has
+/// closed the watch's socket and its own descriptor got the number, the watch neither reads nor
+/// closes that, listens on a socket of its own again, and calls once.
 class NetworkWatch : public NSObject {
  public:
   enum class Subject {
@@ -24,10 +26,15 @@ class NetworkWatch : public NSObject {
  private:
   struct Listener;
 
-  explicit NetworkWatch(NSInvocation call) : _call(std::move(call)) {}
+  NetworkWatch(Subject subject, NSInvocation call) : _subject(subject), _call(std::move(call)) {}
 
+  /// A source on the main loop that listens on a new socket; null when the kernel refuses one.
+  ::_GSource* listen();
+  /// On the main thread, in place of a socket that is no longer the watch's.
+  void listenAgain();
   void callOnceSettled();
 
+  const Subject _subject;
   const NSInvocation _call;
   ::_GSource* _source = nullptr;
   bool _isSettling = false;

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <vector>
 
+#include "ZVFoundation/Platform/Files/Private/KeptDescriptor.h"
 #include "ZVFoundation/Platform/Files/Private/OwnFolders.h"
 #include "ZVFoundation/Platform/Files/UserFolders.h"
 #include "ZVFoundation/Platform/Objects/CHandle.h"
@@ -163,7 +164,11 @@ KnownHost::KnownHost(const std::string& host, int port)
   for (const Entry& entry : entriesForHost(_name).value_or(Entries())) {
     if (!entry.isRevoked) _expectedKeys.write(lineForEntry(name, entry));
   }
+  // What tells, when it is closed, whether the number is still its own.
+  fstat(_expectedKeys.get(), &_expectedKeysStatus);
 }
+
+KnownHost::~KnownHost() { keepIfStillTheFile(_expectedKeys, _expectedKeysStatus); }
 
 bool KnownHost::acceptKey(std::string_view key) const {
   const Entry shown{typeOfKey(key), toBase64(key)};

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/stat.h>
+
 #include <string>
 #include <string_view>
 
@@ -19,6 +21,11 @@ class KnownHost {
   static constexpr int kDefaultPort = 22;
 
   KnownHost(const std::string& host, int port);
+  KnownHost(const KnownHost&) = delete;
+  KnownHost& operator=(const KnownHost&) = delete;
+  /// Closes the file of expected keys only while its number still stands for it: a host may have
+  /// closed it meanwhile, and opened one of its own under the number.
+  ~KnownHost();
 
   /// Takes the key as the server sent it. False for a changed or a revoked key.
   bool acceptKey(std::string_view key) const;
@@ -30,6 +37,7 @@ class KnownHost {
  private:
   std::string _name;
   FileDescriptor _expectedKeys;
+  struct stat _expectedKeysStatus{};
 };
 
 }  // namespace zv
