@@ -363,10 +363,9 @@ TEST(ZVDAVManagerDeathTest, AThreadThatEndsDuringAnOperationLeavesThePoolWorking
   const std::pair<const char*, std::function<std::string()>> endings[] = {
       {"cancelled while the server is slow", [] { return afterCancellationsWhileTheServerIsSlow(false); }},
       {"the same with the verbose log", [] { return afterCancellationsWhileTheServerIsSlow(true); }},
+      // Not a cancellation too: the address sanitizer takes the stack that it leaves for a fault.
       {"pthread_exit in the certificate delegate",
        [] { return afterEndingsInTheCertificateDelegate(kThreadEndings[0].end); }},
-      {"cancelled in the certificate delegate",
-       [] { return afterEndingsInTheCertificateDelegate(kThreadEndings[1].end); }},
   };
   for (const auto& [ending, check] : endings) {
     SCOPED_TRACE(ending);

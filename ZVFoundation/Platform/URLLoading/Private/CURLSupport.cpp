@@ -101,7 +101,8 @@ EasyHandle::~EasyHandle() {
 
 CURLcode EasyHandle::perform() {
   if (_isLost) return CURLE_FAILED_INIT;
-  if (!_multi && !(_multi = curl_multi_init())) throw std::bad_alloc();
+  if (!_multi) _multi = curl_multi_init();
+  if (!_multi) throw std::bad_alloc();
   const CURLcode result = transferInMulti();
   // A cancellation that came while libcurl was busy acts now that the handle is at rest.
   pthread_testcancel();
