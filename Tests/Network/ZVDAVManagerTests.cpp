@@ -1,15 +1,20 @@
 #include <gmock/gmock.h>
+#include <pthread.h>
 
+#include <filesystem>
 #include <future>
 #include <latch>
+#include <semaphore>
 #include <thread>
 
 #include "Tests/Support/Servers/ApacheServer.h"
 #include "Tests/Support/Servers/RadicaleServer.h"
 #include "Tests/Support/Servers/ScriptedServer.h"
 #include "Tests/Support/Testing.h"
+#include "Tests/Support/ThreadEndings.h"
 #include "Tests/Support/Transfers.h"
 #include "ZVFoundation/Source/Network/NSXMLDocument+ZVExtensions.h"
+#include "ZVFoundation/Source/Network/ZVCURL.h"
 #include "ZVFoundation/Source/Network/ZVDAVManager.h"
 #include "ZVFoundation/Source/Network/ZVDAVPropfindOperation.h"
 
@@ -251,6 +256,120 @@ TEST(ZVDAVManager, ServesManyThreadsWhileIdleTimersFire) {
   while (finished < kThreadCount) {
     letTimePass(clock, 61);
     std::this_thread::sleep_for(std::chrono::milliseconds(1));  // Leaves the cores to the transfers.
+  }
+}
+
+std::ptrdiff_t entriesOf(const char* folder) {
+  return std::distance(std::filesystem::directory_iterator(folder), {});
+}
+
+/// Threads that have ended leave the count a moment after they are joined.
+bool fallsTo(std::ptrdiff_t (*count)(), std::ptrdiff_t most) {
+  for (int tries = 0; tries < 10'000 && count() > most; ++tries)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  return count() <= most;
+}
+
+/// Ends a thread in the middle of a fetch, round after round (`endAFetch` gives what went wrong).
+/// Each time, a fetch from this thread with the same server and user must give `body`; and after the
+/// first round, the process must keep no more descriptors and threads than the server's own.
+std::string poolAfterThreadsEndInFetches(int rounds, const std::function<std::string()>& endAFetch,
+                                         const std::function<std::string()>& check, const std::string& body,
+                                         const std::function<int()>& keptByServer) {
+  std::ptrdiff_t descriptors = 0;
+  std::ptrdiff_t threads = 0;
+  for (int round = 0; round < rounds; ++round) {
+    if (auto failure = endAFetch(); !failure.empty()) return failure;
+    if (const auto outcome = check(); outcome != body) {
+      return "Round " + std::to_string(round) + " then fetched " + outcome;
+    }
+    const auto ownDescriptors = [&] { return entriesOf("/proc/self/fd") - keptByServer(); };
+    if (round == 0) {
+      descriptors = ownDescriptors();
+      threads = entriesOf("/proc/self/task");
+    } else if (ownDescriptors() > descriptors) {
+      return "Round " + std::to_string(round) + " kept " + std::to_string(ownDescriptors() - descriptors) +
+             " descriptors more";
+    } else if (!fallsTo([] { return entriesOf("/proc/self/task"); }, threads)) {
+      return "Round " + std::to_string(round) + " kept a thread more";
+    }
+  }
+  return {};
+}
+
+/// The host cancels a thread that waits for a slow server.
+std::string afterCancellationsWhileTheServerIsSlow(bool isVerbose) {
+  std::counting_semaphore<> arrived(0);
+  std::counting_semaphore<> released(0);
+  std::atomic<int> slowConnection = 0;
+  ScriptedServer server([&](const HTTPRequest& request) {
+    if (request.target == "/slow") {
+      slowConnection = request.connection;
+      arrived.release();
+      released.acquire();
+    }
+    return Reply::withStatus(200, "body");
+  });
+  const CapturedLog log;
+  defaults().setBool(isVerbose, ZVCURLVerboseMode);
+  const auto endAFetch = [&]() -> std::string {
+    bool hasReturned = false;
+    std::thread fetching([&] {
+      fetched(server.url("/slow"));
+      hasReturned = true;
+    });
+    arrived.acquire();
+    pthread_cancel(fetching.native_handle());
+    fetching.join();
+    released.release();
+    if (hasReturned) return "The cancelled fetch returned";
+    if (!server.waitForEndOf(slowConnection)) return "The cancelled fetch left its connection open";
+    return {};
+  };
+  auto failure = poolAfterThreadsEndInFetches(
+      20, endAFetch, [&] { return fetched(server.url()); }, "body", [&] { return server.connectionCount(); });
+  defaults().setBool(false, ZVCURLVerboseMode);
+  return failure;
+}
+
+/// Ends the thread of the first operation that asks it, and accepts the certificate for the rest.
+struct EndingJudge : NSObject, ZVCURLCertificateDelegate {
+  explicit EndingJudge(void (*end)()) : end(end) {}
+  bool curlCertificateTrustCheckFailed(const Ref<ZVCURL>& /*curl*/, const Ref<SecTrust>& /*trust*/) override {
+    if (!std::exchange(hasEnded, true)) end();
+    return true;
+  }
+  void (*end)();
+  bool hasEnded = false;
+};
+
+/// The host's certificate delegate ends its thread; a new certificate each round makes it ask again.
+std::string afterEndingsInTheCertificateDelegate(void (*end)()) {
+  const auto judge = make<EndingJudge>(end);
+  ZVCURL::setGlobalCertificateDelegate(judge);
+  ApacheServer server({.certificate = selfSignedCertificate()});
+  server.write("/a", "text");
+  const auto endAFetch = [&]() -> std::string {
+    judge->hasEnded = false;
+    server.swapCertificate(selfSignedCertificate());
+    std::thread([&] { fetched(server.url("/a")); }).join();
+    return judge->hasEnded ? "" : "The delegate was not asked";
+  };
+  return poolAfterThreadsEndInFetches(
+      3, endAFetch, [&] { return fetched(server.url("/a")); }, "text", [] { return 0; });
+}
+
+TEST(ZVDAVManagerDeathTest, AThreadThatEndsDuringAnOperationLeavesThePoolWorking) {
+  const std::pair<const char*, std::function<std::string()>> endings[] = {
+      {"cancelled while the server is slow", [] { return afterCancellationsWhileTheServerIsSlow(false); }},
+      {"the same with the verbose log", [] { return afterCancellationsWhileTheServerIsSlow(true); }},
+      // Not a cancellation too: the address sanitizer takes the stack that it leaves for a fault.
+      {"pthread_exit in the certificate delegate",
+       [] { return afterEndingsInTheCertificateDelegate(kThreadEndings[0].end); }},
+  };
+  for (const auto& [ending, check] : endings) {
+    SCOPED_TRACE(ending);
+    EXPECT_ONLY_THE_THREAD_ENDS(check());
   }
 }
 

@@ -67,13 +67,18 @@ bool usesSSH(const Ref<NSURL>& url) {
 }  // namespace
 
 ZVCURL::ZVCURL(const Ref<NSURLRequest>& request, Ref<NSString> user, Ref<NSString> password)
-    : _curlPtr(newEasyHandle()),
+    : _transfers(std::make_unique<EasyHandle>()),
+      _curlPtr(_transfers->get()),
       _request(request ? request->copy() : nullptr),
       _username(std::move(user)),
       _password(std::move(password)) {}
 
 // Closing the connections comes after the rest of the object has gone, and must not log or report.
-ZVCURL::~ZVCURL() { curl_easy_reset(_curlPtr.get()); }
+ZVCURL::~ZVCURL() {
+  if (!_transfers->isLost()) curl_easy_reset(_curlPtr);
+}
+
+CURLcode ZVCURL::performTransfer() { return _transfers->perform(); }
 
 bool ZVCURL::isHostWithNameReachable(const Ref<NSString>& host) {
   if (!host) return false;
@@ -108,7 +113,7 @@ void ZVCURL::performCURL() {
 void ZVCURL::prepareCURL() { prepareCURLForRequest(_request); }
 
 void ZVCURL::prepareCURLForRequest(const Ref<NSURLRequest>& request) {
-  curl_easy_reset(_curlPtr.get());
+  curl_easy_reset(_curlPtr);
   _failureReason.front() = '\0';
   _failedCert = nullptr;
   _failedTrust = nullptr;
@@ -117,7 +122,7 @@ void ZVCURL::prepareCURLForRequest(const Ref<NSURLRequest>& request) {
   const auto url = URLByResolvingWebcal(request ? request->URL() : nullptr);
   const auto scheme = schemeOf(url);
   if (url) {
-    applyProxySettings(_curlPtr.get(), scheme);
+    applyProxySettings(_curlPtr, scheme);
     applyURL(url);
     applyTimeout(request->timeoutInterval());
     if (isHTTPScheme(scheme)) applyHeaders(*request, url);
@@ -175,7 +180,7 @@ void ZVCURL::applyVerification(const Ref<NSURL>& url) {
     setOption(CURLOPT_SSL_VERIFYPEER, 0L);
     return;
   }
-  setTLSHook(_curlPtr.get(), ZVCURLSSLCustomize, this);
+  setTLSHook(_curlPtr, ZVCURLSSLCustomize, this);
 
   if (!usesSSH(url)) return;
   const auto host = url->host();
@@ -195,7 +200,7 @@ void ZVCURL::applyReplyHandling() {
   setOption(CURLOPT_HTTPAUTH, kAnyAuthenticationButNegotiate);
   setOption(CURLOPT_FAILONERROR, 1L);
   setOption(CURLOPT_ERRORBUFFER, _failureReason.data());
-  followRedirects(_curlPtr.get());
+  followRedirects(_curlPtr);
   // libcurl would write to the host's standard output.
   setOption(CURLOPT_WRITEFUNCTION, discardBody);
 }

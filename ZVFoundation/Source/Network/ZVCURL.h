@@ -13,6 +13,7 @@
 
 namespace zv {
 
+class EasyHandle;
 class KnownHost;
 class ZVCURL;
 
@@ -95,6 +96,11 @@ class ZV_EXPORT ZVCURL : public NSObject {
   /// `prepareCURL` of this class, for another request than `_request`.
   void prepareCURLForRequest(const Ref<NSURLRequest>& request);
 
+  /// Runs the prepared transfer on this thread, and gives its result. A cancellation of the thread
+  /// acts only while the transfer waits for the network. An object whose thread ended in one of its
+  /// callbacks during a transfer is fit for no other: its transfers fail with `CURLE_FAILED_INIT`.
+  CURLcode performTransfer();
+
   /// For `performCURL` to call on `CURLE_PEER_FAILED_VERIFICATION`. True when the delegate has
   /// accepted the certificate and `performCURL` has run again, so that there is nothing left to
   /// report. The first run may have sent some of the body before it was redirected.
@@ -102,7 +108,7 @@ class ZV_EXPORT ZVCURL : public NSObject {
 
   template <class Value>
   void setOption(CURLoption option, Value value) {
-    curl_easy_setopt(_curlPtr.get(), option, value);
+    curl_easy_setopt(_curlPtr, option, value);
   }
 
   /// Each is nil when there is no request, or it has no such thing.
@@ -119,7 +125,9 @@ class ZV_EXPORT ZVCURL : public NSObject {
   /// challenges, redirects and interim replies leave nothing behind.
   static void collectHeaderLine(Ref<NSMutableData>& headers, std::string_view line);
 
-  const CHandle<CURL, curl_easy_cleanup> _curlPtr;
+  /// Owns the handle, and the connections that it keeps open between transfers.
+  const std::unique_ptr<EasyHandle> _transfers;
+  CURL* const _curlPtr;
   /// Built from the request's fields only while it is empty.
   StringList _httpHeaders;
   Ref<NSURLRequest> _request;

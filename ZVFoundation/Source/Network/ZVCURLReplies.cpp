@@ -90,7 +90,7 @@ Ref<NSMutableDictionary> ZVCURL::dictionaryForServerHTTPHeaders(const Ref<NSData
   return fields;
 }
 
-long ZVCURL::responseCode() const { return infoOf<long>(_curlPtr.get(), CURLINFO_RESPONSE_CODE); }
+long ZVCURL::responseCode() const { return infoOf<long>(_curlPtr, CURLINFO_RESPONSE_CODE); }
 
 Ref<NSError> ZVCURL::errorForHTTPStatus(NSInteger status) const {
   return errorForURL(requestURL(), "HTTPStatusError", status, messageForStatus(status, *bundle(this)));

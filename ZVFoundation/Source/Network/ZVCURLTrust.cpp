@@ -83,7 +83,7 @@ bool mayBeOverruled(SecTrustResultType failure) {
 
 struct ZVCURLVerification {
   static bool accepts(ZVCURL& transfer, const Ref<NSArray>& presented) {
-    const auto host = currentHost(transfer._curlPtr.get());
+    const auto host = currentHost(transfer._curlPtr);
     if (!presented || !host) return false;
 
     const auto own = presented->objectAtIndex<SecCertificate>(0);

@@ -1,6 +1,7 @@
 #include "ZVFoundation/Source/Network/ZVDAVManager.h"
 
 #include <algorithm>
+#include <exception>
 
 #include "ZVFoundation/Platform/Objects/NSException.h"
 #include "ZVFoundation/Platform/Objects/NSLog.h"
@@ -56,15 +57,28 @@ Ref<NSURL> parentURL(const Ref<NSURL>& url) {
 /// A runner whose lock is held for as long as this lives.
 class ZVDAVManager::LockedRunner {
  public:
-  explicit LockedRunner(Ref<ZVDAVRunner> runner)
-      : _runner(std::move(runner)), _lock(*_runner, std::adopt_lock) {}
+  LockedRunner(ZVDAVManager& pool, Ref<NSString> key, Ref<ZVDAVRunner> runner)
+      : _pool(pool), _key(std::move(key)), _runner(std::move(runner)) {}
+
+  // A thread that ended in the operation may have left the runner's transfer half done, so the
+  // runner leaves the pool. An exception leaves it at rest, and it stays.
+  ~LockedRunner() {
+    if (_isPerforming && std::uncaught_exceptions() == _exceptionsBefore) _pool.dropRunner(_key, _runner);
+    _runner->unlock();
+  }
+
+  LockedRunner(const LockedRunner&) = delete;
+  LockedRunner& operator=(const LockedRunner&) = delete;
 
   ZVDAVRunner* operator->() const { return _runner.get(); }
 
   bool perform(Ref<NSData> body, Ref<NSError>* error) const {
     _runner->setReadData(std::move(body));
     _runner->prepareCURL();
+    _exceptionsBefore = std::uncaught_exceptions();
+    _isPerforming = true;
     _runner->performCURL();
+    _isPerforming = false;
     const int result = _runner->result();
     if (error) *error = result == CURLE_OK ? nullptr : _runner->errorForCURLResult(result);
     return result == CURLE_OK;
@@ -80,8 +94,11 @@ class ZVDAVManager::LockedRunner {
   }
 
  private:
-  Ref<ZVDAVRunner> _runner;
-  std::lock_guard<ZVDAVRunner> _lock;
+  ZVDAVManager& _pool;
+  const Ref<NSString> _key;
+  const Ref<ZVDAVRunner> _runner;
+  mutable bool _isPerforming = false;
+  mutable int _exceptionsBefore = 0;
 };
 
 ZVDAVManager::ZVDAVManager() = default;
@@ -221,13 +238,21 @@ ZVDAVManager::LockedRunner ZVDAVManager::lockedRunnerForURLRequest(const Ref<NSU
     runner->setPassword(password);
     runner->setRequest(ownRequest);
     runner->setOperation(operation);
-    return LockedRunner(runner);
+    return {*this, key, runner};
   }
   const auto& runner = runners.emplace_back(
       make<ZVDAVRunner>(ownRequest, keyUser ? keyUser->copy() : nullptr, password, operation));
   runner->setManager(this);
   runner->lock();
-  return LockedRunner(runner);
+  return {*this, key, runner};
+}
+
+void ZVDAVManager::dropRunner(const Ref<NSString>& key, const Ref<ZVDAVRunner>& runner) {
+  const std::lock_guard lock(_mutex);
+  const auto entry = _runners.find(key);
+  if (entry == _runners.end()) return;
+  std::erase_if(entry->second, [&](const auto& pooled) { return pooled.get() == runner.get(); });
+  if (entry->second.empty()) _runners.erase(entry);
 }
 
 void ZVDAVManager::timeToCloseConnection(const Ref<NSTimer>& timer) {

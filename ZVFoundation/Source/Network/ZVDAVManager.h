@@ -95,6 +95,8 @@ class ZV_EXPORT ZVDAVManager : public NSObject, public ZVDAVRunnerManager {
   void timeToCloseConnection(const Ref<NSTimer>& timer) override;
   LockedRunner lockedRunnerForURLRequest(const Ref<NSURLRequest>& request, const Ref<NSString>& user,
                                          const Ref<NSString>& password, ZVDAVOperation operation);
+  /// Takes a runner out of the pool for good; it goes once nobody holds it.
+  void dropRunner(const Ref<NSString>& key, const Ref<ZVDAVRunner>& runner);
 
   Ref<NSData> doWebDAVOperation(ZVDAVOperation operation, const Ref<NSURL>& url,
                                 const Ref<NSString>& xmlHTTPRequest, std::int32_t depth,

@@ -140,7 +140,7 @@ void ZVDAVRunner::prepareHTTP() {
 
   setOption(CURLOPT_CUSTOMREQUEST, methodForOperation(_operation));
   // Redirected to an FTP server, a body would be stored as a file, and any other operation would fetch one.
-  keepRedirectsInHTTP(_curlPtr.get());
+  keepRedirectsInHTTP(_curlPtr);
   if (_operation == serverOptions) captureHeaders();
   if (needsBody(_operation) || (_operation == makeCollection && _readData)) {
     sendBody();
@@ -228,7 +228,7 @@ void ZVDAVRunner::transfer() {
   _headerData = nullptr;
   _writeData = nullptr;
   resetReadBookmark();
-  _result = curl_easy_perform(_curlPtr.get());
+  _result = performTransfer();
 }
 
 bool ZVDAVRunner::isSpuriousRefusal() const {

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "ZVFoundation/Platform/Objects/Private/CurrentException.h"
+#include "ZVFoundation/Platform/URLLoading/Private/CURLSupport.h"
 #include "ZVFoundation/Source/Network/Private/URLRewriting.h"
 
 namespace zv {
@@ -64,7 +65,7 @@ void ZVURLProtocolPrivate::prepareCURL() {
 }
 
 void ZVURLProtocolPrivate::performCURL() {
-  const CURLcode result = curl_easy_perform(_curlPtr.get());
+  const CURLcode result = performTransfer();
   const auto& client = _parent.client();
   if (_shouldCancel || !client) return;
   if (result == CURLE_OK) {
@@ -79,6 +80,8 @@ std::size_t ZVURLProtocolPrivate::writeBytesFromPtr(const void* bytes, std::size
   const std::size_t length = size * numberOfBytes;
   const auto& client = _parent.client();
   if (!client || length == 0) return length;
+  // The client is the host's, and may end the thread as the host lets it.
+  const HostsCancellation cancellation;
   if (!_response && !_shouldCancel) {
     _response =
         make<NSURLResponse>(requestURL(), "application/octet-stream", NSURLResponseUnknownLength, nullptr);

@@ -154,12 +154,12 @@ void ZVURLUpload::performCURL() {
 CURLcode ZVURLUpload::transfer() {
   // An earlier run may have sent some of the body before it was redirected.
   if (_lastUploadedDataRange.end() > 0 && resetFileHandle() != CURLIOE_OK) return CURLE_SEND_FAIL_REWIND;
-  return curl_easy_perform(_curlPtr.get());
+  return performTransfer();
 }
 
 /// A failure to connect without a system error means that there was no socket to try with, which may pass.
 bool ZVURLUpload::requeueIfNeverTried(CURLcode result) {
-  const long systemError = infoOf<long>(_curlPtr.get(), CURLINFO_OS_ERRNO);
+  const long systemError = infoOf<long>(_curlPtr, CURLINFO_OS_ERRNO);
   if (result != CURLE_COULDNT_CONNECT || systemError != 0 || _requeueCount == kMostRequeues) return false;
   ++_requeueCount;
   std::this_thread::sleep_for(kPauseBeforeRequeue);

@@ -1,5 +1,7 @@
 #include "ZVFoundation/Platform/URLLoading/Private/CURLSupport.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <new>
 
@@ -15,6 +17,123 @@ CURL* newEasyHandle() {
   if (!easy) throw std::bad_alloc();
   return easy;
 }
+
+namespace {
+
+constexpr int kLongestWaitMilliseconds = 1000;
+
+CURLcode resultOf(CURLMcode code) {
+  return code == CURLM_OUT_OF_MEMORY ? CURLE_OUT_OF_MEMORY : CURLE_BAD_FUNCTION_ARGUMENT;
+}
+
+/// The cancellation state that the host gave the thread before its transfer.
+thread_local int tHostsCancelState = PTHREAD_CANCEL_ENABLE;
+
+/// Keeps the thread from being cancelled, but while `wait` runs, as the host has it.
+class CancellationOnlyInWaits {
+ public:
+  CancellationOnlyInWaits() : _outerHostsState(tHostsCancelState) {
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &_hostState);
+    tHostsCancelState = _hostState;
+  }
+  ~CancellationOnlyInWaits() {
+    tHostsCancelState = _outerHostsState;
+    pthread_setcancelstate(_hostState, nullptr);
+  }
+  CancellationOnlyInWaits(const CancellationOnlyInWaits&) = delete;
+  CancellationOnlyInWaits& operator=(const CancellationOnlyInWaits&) = delete;
+
+  template <class Wait>
+  CURLMcode wait(Wait wait) const {
+    pthread_setcancelstate(_hostState, nullptr);
+    const CURLMcode code = wait();
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
+    return code;
+  }
+
+ private:
+  const int _outerHostsState;
+  int _hostState = PTHREAD_CANCEL_ENABLE;
+};
+
+/// Takes the handle out of the multi handle when the transfer ends, however it ends, unless libcurl
+/// was busy with it then.
+class Participation {
+ public:
+  Participation(CURLM* multi, CURL* easy, bool& isLost) : _multi(multi), _easy(easy), _isLost(isLost) {}
+  ~Participation() {
+    if (!_isAtRest) {
+      _isLost = true;
+      return;
+    }
+    // Closing the connection must not be cut short by a cancellation that is still pending.
+    pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, nullptr);
+    curl_multi_remove_handle(_multi, _easy);
+  }
+  Participation(const Participation&) = delete;
+  Participation& operator=(const Participation&) = delete;
+
+  /// Runs `step`, in which libcurl changes its state, and during which the thread must not end.
+  template <class Step>
+  CURLMcode busy(Step step) {
+    _isAtRest = false;
+    const CURLMcode code = step();
+    _isAtRest = true;
+    return code;
+  }
+
+ private:
+  CURLM* const _multi;
+  CURL* const _easy;
+  bool& _isLost;
+  bool _isAtRest = true;
+};
+
+}  // namespace
+
+EasyHandle::~EasyHandle() {
+  // Deliberately kept: libcurl was in the middle of changing them, and cleaning them up could free
+  // twice or wait on what will never come. Only a host's callback that ends its thread gets here.
+  if (_isLost) return;
+  curl_easy_cleanup(_easy);
+  if (_multi) curl_multi_cleanup(_multi);
+}
+
+CURLcode EasyHandle::perform() {
+  if (_isLost) return CURLE_FAILED_INIT;
+  if (!_multi) _multi = curl_multi_init();
+  if (!_multi) throw std::bad_alloc();
+  const CURLcode result = transferInMulti();
+  // A cancellation that came while libcurl was busy acts now that the handle is at rest.
+  pthread_testcancel();
+  return result;
+}
+
+CURLcode EasyHandle::transferInMulti() {
+  if (const CURLMcode code = curl_multi_add_handle(_multi, _easy)) return resultOf(code);
+
+  const CancellationOnlyInWaits cancellation;
+  Participation participation(_multi, _easy, _isLost);
+  for (;;) {
+    int running = 0;
+    if (const CURLMcode code = participation.busy([&] { return curl_multi_perform(_multi, &running); })) {
+      return resultOf(code);
+    }
+    int queued = 0;
+    if (const CURLMsg* message = running ? nullptr : curl_multi_info_read(_multi, &queued);
+        message && message->msg == CURLMSG_DONE) {
+      return message->data.result;
+    }
+    if (const CURLMcode code = cancellation.wait(
+            [&] { return curl_multi_poll(_multi, nullptr, 0, kLongestWaitMilliseconds, nullptr); })) {
+      return resultOf(code);
+    }
+  }
+}
+
+HostsCancellation::HostsCancellation() { pthread_setcancelstate(tHostsCancelState, &_libraryState); }
+
+HostsCancellation::~HostsCancellation() { pthread_setcancelstate(_libraryState, nullptr); }
 
 std::optional<std::string> protocolText(const Ref<NSString>& text) {
   if (!text) return std::nullopt;

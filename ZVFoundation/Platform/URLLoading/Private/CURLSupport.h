@@ -18,6 +18,50 @@ using CURLStringList = CHandle<curl_slist, curl_slist_free_all>;
 /// A new handle for the caller to clean up. Starts libcurl when it is the first.
 CURL* newEasyHandle();
 
+/// An easy handle that runs its transfers on the calling thread, as `curl_easy_perform` would, and
+/// keeps the connections that they leave open for the next one until it is freed.
+///
+/// The host may end the thread during a transfer. A cancellation acts only while the transfer waits
+/// for the network, where libcurl has nothing half done, or as the transfer ends: the transfer is
+/// then taken out as if it had failed, its connection is closed, and the handle serves again. The
+/// host's own code that a callback runs (inside `HostsCancellation`) may end the thread as the host
+/// lets it; that leaves libcurl half way through changing its state, which nothing may touch again:
+/// the handle is then lost, later transfers fail with `CURLE_FAILED_INIT`, and freeing this object
+/// lets go of the handle and its one connection without cleaning them up.
+class EasyHandle {
+ public:
+  EasyHandle() : _easy(newEasyHandle()) {}
+  ~EasyHandle();
+  EasyHandle(const EasyHandle&) = delete;
+  EasyHandle& operator=(const EasyHandle&) = delete;
+
+  CURL* get() const { return _easy; }
+  /// Throws `std::bad_alloc` when there is no memory for the first transfer.
+  CURLcode perform();
+  bool isLost() const { return _isLost; }
+
+ private:
+  CURLcode transferInMulti();
+
+  CURL* const _easy;
+  /// Made for the first transfer; holds the open connections in between.
+  CURLM* _multi = nullptr;
+  bool _isLost = false;
+};
+
+/// For a callback of `EasyHandle::perform` that runs the host's code: while this lives, the thread
+/// may be cancelled as the host had it before the transfer.
+class HostsCancellation {
+ public:
+  HostsCancellation();
+  ~HostsCancellation();
+  HostsCancellation(const HostsCancellation&) = delete;
+  HostsCancellation& operator=(const HostsCancellation&) = delete;
+
+ private:
+  int _libraryState = 0;
+};
+
 /// What `curl_easy_getinfo` tells; zero or null when it tells nothing.
 template <class Value>
 Value infoOf(CURL* easy, CURLINFO info) {

@@ -85,18 +85,18 @@ bool NetworkURLProtocol::canInitWithRequest(const Ref<NSURLRequest>& request) {
 }
 
 void NetworkURLProtocol::startLoading() {
-  _easy.reset(newEasyHandle());
+  _easy = std::make_unique<EasyHandle>();
   applyRequest();
   applyHeaders();
   applyCallbacks();
   _lastActivity = uptime();
-  conclude(curl_easy_perform(_easy.get()));
+  conclude(_easy->perform());
   // Taking leave of an FTP server can block, which the delegate's thread must not.
   _easy.reset();
 }
 
 void NetworkURLProtocol::applyRequest() {
-  CURL* easy = _easy.get();
+  CURL* easy = _easy->get();
   const auto scheme = lowercaseSchemeOf(request()->URL());
   applyProxySettings(easy, scheme);
   applySystemTrust(easy);
@@ -112,11 +112,11 @@ void NetworkURLProtocol::applyRequest() {
 void NetworkURLProtocol::applyHeaders() {
   appendHeaderFields(_headers, *request());
   if (const auto cookies = cookieLine(*request(), request()->URL())) appendLine(_headers, *cookies);
-  curl_easy_setopt(_easy.get(), CURLOPT_HTTPHEADER, _headers.get());
+  curl_easy_setopt(_easy->get(), CURLOPT_HTTPHEADER, _headers.get());
 }
 
 void NetworkURLProtocol::applyCallbacks() {
-  CURL* easy = _easy.get();
+  CURL* easy = _easy->get();
   curl_easy_setopt(easy, CURLOPT_HEADERDATA, this);
   curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, didReceiveHeader);
   curl_easy_setopt(easy, CURLOPT_WRITEDATA, this);
@@ -136,6 +136,8 @@ size_t NetworkURLProtocol::didReceiveBody(char* bytes, size_t size, size_t count
   // A thread that ends here ends through libcurl's frames too.
   const bool isDelivered = handlingExceptions(
       [&] {
+        // The client is the host's, and may end the thread as the host lets it.
+        const HostsCancellation cancellation;
         self->sendResponseOnce();
         self->client()->URLProtocolDidLoadData(self, NSData::dataWithBytes(bytes, size * count));
         return true;
@@ -159,7 +161,7 @@ bool NetworkURLProtocol::hasTimedOut() const {
 
 void NetworkURLProtocol::sendResponseOnce() {
   if (std::exchange(_didSendResponse, true)) return;
-  client()->URLProtocolDidReceiveResponse(this, responseOf(_easy.get(), *request()),
+  client()->URLProtocolDidReceiveResponse(this, responseOf(_easy->get(), *request()),
                                           NSURLCacheStorageNotAllowed);
 }
 

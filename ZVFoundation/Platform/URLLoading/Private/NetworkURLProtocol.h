@@ -3,6 +3,7 @@
 #include <curl/curl.h>
 
 #include <atomic>
+#include <memory>
 
 #include "ZVFoundation/Platform/URLLoading/NSURLProtocol.h"
 #include "ZVFoundation/Platform/URLLoading/Private/CURLSupport.h"
@@ -32,7 +33,7 @@ class NetworkURLProtocol : public NSURLProtocol {
   bool hasTimedOut() const;
 
   CURLStringList _headers;
-  CHandle<CURL, curl_easy_cleanup> _easy;
+  std::unique_ptr<EasyHandle> _easy;
   NSTimeInterval _lastActivity = 0;
   bool _didSendResponse = false;
   std::atomic<bool> _isStopped = false;
