@@ -174,6 +174,8 @@ std::vector<Ref<NSString>> randomWords() {
   return words;
 }
 
+// Other work on the machine slows the listing far more than the sort, for spells that last several
+// rounds: the best of more rounds is likelier to hold a quiet one.
 const bench::Ratio listing(
     "Collections: listing 100,000 words from the trie / sorting them", 3,
     [](State& state) {
@@ -190,7 +192,8 @@ const bench::Ratio listing(
         });
         DoNotOptimize(sorted);
       }
-    });
+    },
+    15);
 
 }  // namespace
 }  // namespace zv

@@ -15,8 +15,6 @@
 namespace zv::bench {
 namespace {
 
-/// Each side is measured this often, in turns, and its best time counts.
-constexpr int kRounds = 5;
 constexpr double kSecondsPerRound = 0.1;
 
 struct Row {
@@ -52,10 +50,10 @@ double secondsPerIteration(const Body& body) {
   return reporter.seconds;
 }
 
-double ratioOf(const Body& subject, const Body& floor) {
+double ratioOf(const Body& subject, const Body& floor, int rounds) {
   double bestSubject = INFINITY;
   double bestFloor = INFINITY;
-  for (int round = 0; round < kRounds; ++round) {
+  for (int round = 0; round < rounds; ++round) {
     bestFloor = std::min(bestFloor, secondsPerIteration(floor));
     bestSubject = std::min(bestSubject, secondsPerIteration(subject));
   }
@@ -69,10 +67,11 @@ double statusInMiB(const std::string& field) {
 
 }  // namespace
 
-Ratio::Ratio(std::string label, double target, Body subject, Body floor) {
-  rows().push_back({std::move(label), "x", target, [subject = std::move(subject), floor = std::move(floor)] {
-                      return ratioOf(subject, floor);
-                    }});
+Ratio::Ratio(std::string label, double target, Body subject, Body floor, int rounds) {
+  rows().push_back(
+      {std::move(label), "x", target, [subject = std::move(subject), floor = std::move(floor), rounds] {
+         return ratioOf(subject, floor, rounds);
+       }});
 }
 
 Figure::Figure(std::string label, std::string unit, double limit, std::function<double()> measure) {

@@ -9,10 +9,15 @@ namespace zv::bench {
 
 using Body = std::function<void(benchmark::State&)>;
 
+/// Each side of a row is measured this often, in turns, and its best time counts.
+inline constexpr int kRounds = 5;
+
 /// One row of the table: the time of an iteration of `subject` over that of `floor`, measured in
-/// turns within one run, beside the most that it may be. Define one at namespace scope.
+/// turns within one run, beside the most that it may be. Define one at namespace scope. A row whose
+/// subject a busy machine slows more than its floor takes more `rounds`, so that its best time is
+/// likelier to be one of a quiet moment.
 struct Ratio {
-  Ratio(std::string label, double target, Body subject, Body floor);
+  Ratio(std::string label, double target, Body subject, Body floor, int rounds = kRounds);
 };
 
 /// A row for a figure that is not a time, such as added memory.

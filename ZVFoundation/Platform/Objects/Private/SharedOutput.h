@@ -50,8 +50,11 @@ std::optional<mode_t> typeOfDescriptor(int descriptor);
 /// flushes it, so that the write itself happens now. Text that nobody reads is dropped. A stream
 /// on a pipe or a socket, or on a descriptor that cannot be told, is written under a
 /// `QuietBrokenPipe`; one on a file, a terminal or a device, which cannot raise SIGPIPE, is written
-/// plainly. Which it is, is asked for each text, as the host may put another descriptor in the
-/// place of the stream's at any time. Keeps `errno`.
+/// plainly, as a guard would cost it more calls than its write. Which it is, is asked for each
+/// text, so that a descriptor that the host put in the place of the stream's between two texts is
+/// seen. One that another thread puts there while a text is written, after the question and
+/// before the write, is not: if it is a pipe or a socket that nobody reads, the write raises the
+/// host's SIGPIPE. Keeps `errno`.
 void writeToSharedStream(std::FILE* stream, std::string_view text);
 
 }  // namespace zv

@@ -19,7 +19,9 @@ ZV_EXPORT NSUInteger ZVThreadIDForThread(pthread_t thread);
 /// takes the line only while it has room for all of it, and a socket takes what fits of it; both
 /// are written without waiting, and without changing the flags of a descriptor that other
 /// processes may share. A regular file or a terminal takes the line in one plain `write`. A pipe or
-/// socket whose reader has gone takes nothing, and raises no SIGPIPE.
+/// socket whose reader has gone takes nothing, and raises no SIGPIPE. What the descriptor stands
+/// for is asked before the line is written: should another thread put a pipe or a socket that
+/// nobody reads in its place after that, the plain `write` raises the host's SIGPIPE.
 ZV_EXPORT void ZVLogfv(int descriptor, const Ref<NSString>& format, FormatArguments arguments);
 
 template <class... Arguments>
