@@ -7,6 +7,7 @@
 #include <semaphore>
 #include <thread>
 
+#include "Tests/Support/ProcessThreads.h"
 #include "Tests/Support/Servers/ApacheServer.h"
 #include "Tests/Support/Servers/RadicaleServer.h"
 #include "Tests/Support/Servers/ScriptedServer.h"
@@ -263,13 +264,6 @@ std::ptrdiff_t entriesOf(const char* folder) {
   return std::distance(std::filesystem::directory_iterator(folder), {});
 }
 
-/// Threads that have ended leave the count a moment after they are joined.
-bool fallsTo(std::ptrdiff_t (*count)(), std::ptrdiff_t most) {
-  for (int tries = 0; tries < 10'000 && count() > most; ++tries)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  return count() <= most;
-}
-
 /// Ends a thread in the middle of a fetch, round after round (`endAFetch` gives what went wrong).
 /// Each time, a fetch from this thread with the same server and user must give `body`; and after the
 /// first round, the process must keep no more descriptors and threads than the server's own.
@@ -286,11 +280,11 @@ std::string poolAfterThreadsEndInFetches(int rounds, const std::function<std::st
     const auto ownDescriptors = [&] { return entriesOf("/proc/self/fd") - keptByServer(); };
     if (round == 0) {
       descriptors = ownDescriptors();
-      threads = entriesOf("/proc/self/task");
+      threads = test::threadsOfProcess();
     } else if (ownDescriptors() > descriptors) {
       return "Round " + std::to_string(round) + " kept " + std::to_string(ownDescriptors() - descriptors) +
              " descriptors more";
-    } else if (!fallsTo([] { return entriesOf("/proc/self/task"); }, threads)) {
+    } else if (test::threadsOfProcessOnceAtMost(threads) > threads) {
       return "Round " + std::to_string(round) + " kept a thread more";
     }
   }

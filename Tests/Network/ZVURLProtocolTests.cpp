@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <thread>
 
+#include "Tests/Support/ProcessThreads.h"
 #include "Tests/Support/RecordedLoad.h"
 #include "Tests/Support/Servers/ApacheServer.h"
 #include "Tests/Support/Servers/FTPServer.h"
@@ -24,10 +25,6 @@ using test::withLogin;
 std::string webcal(const std::string& httpURL) { return test::withScheme("webcal", httpURL); }
 std::string failure(CURLcode code) { return "ZVCURLErrorDomain " + std::to_string(code); }
 
-std::ptrdiff_t threadCount() {
-  return std::distance(std::filesystem::directory_iterator("/proc/self/task"), {});
-}
-
 /// Loads a file from `server`, then stops in the middle of a far longer one.
 void expectLoadsAndStops(const test::FileServer& server, const std::string& folderURL) {
   const std::string content = test::countingText(300'000);
@@ -41,10 +38,10 @@ void expectLoadsAndStops(const test::FileServer& server, const std::string& fold
   const auto stopped = RecordedLoad::start(folderURL + "huge");
   std::ptrdiff_t threadsWhileLoading = 0;
   stopped->afterData = [&] {
-    EXPECT_EQ(std::exchange(threadsWhileLoading, threadCount()), 0) << "Data came after the stop";
+    EXPECT_EQ(std::exchange(threadsWhileLoading, test::threadsOfProcess()), 0) << "Data came after the stop";
     stopped->connection->cancel();
   };
-  EXPECT_TRUE(test::runUntil([&] { return threadCount() < threadsWhileLoading; }, 30));
+  EXPECT_TRUE(test::runUntil([&] { return test::threadsOfProcess() < threadsWhileLoading; }, 30));
   test::runPendingCalls();
   EXPECT_EQ(stopped->calls, "response data") << stopped->failure();
 }

@@ -3,19 +3,26 @@
 #include <chrono>
 #include <cstddef>
 #include <filesystem>
-#include <iterator>
+#include <fstream>
 #include <thread>
 
 namespace zv::test {
 
-/// The number of the process's threads that the kernel lists.
+/// The number of the process's threads that still run: those that the kernel lists and that still
+/// have an address space. A thread that has been joined is still listed for a moment, until the
+/// kernel has reaped it, as the join returns as soon as the thread's id is cleared; by then, or a
+/// moment later, it has let go of its memory, and its sizes read as none.
 inline std::ptrdiff_t threadsOfProcess() {
-  return std::distance(std::filesystem::directory_iterator("/proc/self/task"), {});
+  std::ptrdiff_t threads = 0;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+    std::size_t pages = 0;
+    if (std::ifstream(task.path() / "statm") >> pages && pages > 0) ++threads;
+  }
+  return threads;
 }
 
-/// The number of the process's threads once it is at most `count`, or after `seconds` at the latest.
-/// A thread that has been joined is still listed for a moment, until the kernel has reaped it: the
-/// join returns as soon as the thread's id is cleared.
+/// The number of the process's threads once it is at most `count`, or after `seconds` at the latest,
+/// for the moment in which a joined thread may still hold its memory.
 inline std::ptrdiff_t threadsOfProcessOnceAtMost(std::ptrdiff_t count, double seconds = 10) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   std::ptrdiff_t threads = threadsOfProcess();

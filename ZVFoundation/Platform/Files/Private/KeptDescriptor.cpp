@@ -2,18 +2,14 @@
 
 namespace zv {
 
-bool keepIfStillTheFile(FileDescriptor& descriptor, const struct stat& opened, struct stat& now) {
+bool keepIfStillTheFile(FileDescriptor& descriptor, const struct stat& opened) {
+  struct stat now{};
   if (descriptor && fstat(descriptor.get(), &now) == 0 && now.st_dev == opened.st_dev &&
       now.st_ino == opened.st_ino) {
     return true;
   }
   descriptor.release();
   return false;
-}
-
-bool keepIfStillTheFile(FileDescriptor& descriptor, const struct stat& opened) {
-  struct stat now{};
-  return keepIfStillTheFile(descriptor, opened, now);
 }
 
 }  // namespace zv

@@ -13,12 +13,9 @@ namespace zv {
 /// descriptor is checked before each use, and one that fails is forgotten, never closed, so that
 /// the library neither reads nor writes the host's file, nor closes it.
 
-/// Whether `descriptor` still stands for the file that `opened` describes, by its device and inode;
-/// `now` then holds its status of now. When it does not, or cannot be examined, its number is given
-/// up without being closed, and `descriptor` is left invalid.
-bool keepIfStillTheFile(FileDescriptor& descriptor, const struct stat& opened, struct stat& now);
-
-/// The same, for a caller that needs no status.
+/// Whether `descriptor` still stands for the file that `opened` describes, by its device and inode.
+/// When it does not, or cannot be examined, its number is given up without being closed, and
+/// `descriptor` is left invalid.
 bool keepIfStillTheFile(FileDescriptor& descriptor, const struct stat& opened);
 
 }  // namespace zv
