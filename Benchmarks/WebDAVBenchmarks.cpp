@@ -83,6 +83,8 @@ void findProperties(const Ref<NSURL>& url, const Ref<NSString>& request) {
   bench::require(reply != nullptr, "the PROPFIND failed");
 }
 
+// Other work on the machine slows the manager's request more than the bare one, for spells that last
+// several rounds: the best of more rounds is likelier to hold a quiet one.
 const bench::Ratio kPropfind(
     "WebDAV: PROPFIND / one bare, reused libcurl handle", 1.2,
     [](benchmark::State& state) {
@@ -93,7 +95,8 @@ const bench::Ratio kPropfind(
     [](benchmark::State& state) {
       static BarePropfind bare(server().url(), "Depth: 0");
       for (auto _ : state) bare.perform();
-    });
+    },
+    15);
 
 const bench::Figure kConnections("WebDAV: 1,000 PROPFINDs in a row", "connections", 1, [] {
   const test::ApacheServer counting;
