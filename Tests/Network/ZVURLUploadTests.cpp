@@ -11,6 +11,7 @@
 #include "Tests/Support/Testing.h"
 #include "Tests/Support/Transfers.h"
 #include "Tests/Support/Writes.h"
+#include "ZVFoundation/Source/Core/Files/NSURL+ZVExtensions.h"
 
 namespace zv {
 namespace {
@@ -231,10 +232,12 @@ TEST(Upload, NeitherSendsNorClosesWhatTheHostOpenedUnderTheNumberOfItsFile) {
   const struct {
     const char* when;
     bool isAfterTheTransfer;
+    bool isCancelledByTheQueue;
     const char* events;
   } cases[] = {
-      {"while the upload waits its turn", false, "fail"},
-      {"once the upload has finished", true, "begin finish"},
+      {"while the upload waits its turn", false, false, "fail"},
+      {"before the queue drops the upload unrun", false, true, ""},
+      {"once the upload has finished", true, false, "begin finish"},
   };
   for (const auto& each : cases) {
     SCOPED_TRACE(each.when);
@@ -250,6 +253,10 @@ TEST(Upload, NeitherSendsNorClosesWhatTheHostOpenedUnderTheNumberOfItsFile) {
     if (!each.isAfterTheTransfer) {
       ASSERT_TRUE(hostsOwn.takeNumberOf(number));
     }
+    if (each.isCancelledByTheQueue) {
+      ZVDAVWriteOperationQueue::sharedQueue().cancelAllOperationsForParentURL(
+          URLByDeletingLastPathComponent(request->URL()));
+    }
     held.release();
     EXPECT_EQ(watched->finish().events, each.events);
     if (each.isAfterTheTransfer) {
@@ -257,8 +264,8 @@ TEST(Upload, NeitherSendsNorClosesWhatTheHostOpenedUnderTheNumberOfItsFile) {
     }
     release(watched);
 
-    ASSERT_TRUE(hostsOwn.isStillOpen()) << "The library closed the host's file";
-    EXPECT_EQ(lseek(hostsOwn.number(), 0, SEEK_CUR), 0) << "The library read the host's file";
+    EXPECT_TRUE(hostsOwn.isStillOpen() && lseek(hostsOwn.number(), 0, SEEK_CUR) == 0)
+        << "The library closed or read the host's file";
   }
   ASSERT_EQ(server.requests().size(), 1u);
   EXPECT_TRUE(server.requests()[0].body == content);
