@@ -11,6 +11,7 @@
 #include "Tests/Support/Testing.h"
 #include "Tests/Support/Transfers.h"
 #include "Tests/Support/Writes.h"
+#include "ZVFoundation/Source/Core/Files/NSURL+ZVExtensions.h"
 
 namespace zv {
 namespace {
@@ -206,28 +207,103 @@ TEST(Upload, FailsRatherThanStoreAFileWhoseLengthHasChanged) {
   EXPECT_TRUE(server.requests().empty());
 }
 
-TEST(Upload, SendsNothingOfWhatTheHostOpenedUnderTheNumberOfItsFile) {
-  const test::ScriptedServer server({Reply::withStatus(201)});
-  const test::ScratchFolder folder;
-  const std::string path = folder.write("file", noise(1 << 17));
-  test::HostsDescriptor hostsOwn(open(folder.write("host's", std::string(1 << 17, 'h')).c_str(), O_RDONLY));
-  const auto request = requestFor(server.url("/a"));
-  test::HeldQueue held(request->URL());
-  auto watched = std::make_unique<Watched>(request, path);
-  int number = -1;
+/// The number under which this process has `path` open, or -1.
+int numberOfOpenFile(const std::string& path) {
   for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
     std::error_code unreadable;
     if (std::filesystem::read_symlink(entry.path(), unreadable) == path) {
-      number = std::stoi(entry.path().filename().native());
+      return std::stoi(entry.path().filename().native());
     }
   }
-  ASSERT_TRUE(hostsOwn.takeNumberOf(number));
-  held.release();
+  return -1;
+}
 
-  expectFailure(*watched, ZVCURLErrorDomain, CURLE_READ_ERROR);
-  EXPECT_TRUE(server.requests().empty());
+/// Drops the last handle of an upload, which the queue may hold a moment longer.
+void release(std::unique_ptr<Watched>& watched) {
+  const Weak<ZVURLUpload> upload = watched->upload;
   watched.reset();
-  EXPECT_TRUE(hostsOwn.isStillOpen());
+  ASSERT_TRUE(test::runUntil([&] { return !upload.lock(); }));
+}
+
+TEST(Upload, NeitherSendsNorClosesWhatTheHostOpenedUnderTheNumberOfItsFile) {
+  const test::ScriptedServer server({Reply::withStatus(201)});
+  const test::ScratchFolder folder;
+  const std::string content = noise(1 << 17);
+  const struct {
+    const char* when;
+    bool isAfterTheTransfer;
+    bool isCancelledByTheQueue;
+    const char* events;
+  } cases[] = {
+      {"while the upload waits its turn", false, false, "fail"},
+      {"before the queue drops the upload unrun", false, true, ""},
+      {"once the upload has finished", true, false, "begin finish"},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.when);
+    const std::string path = folder.write("file", content);
+    const std::string hosts = folder.write("host's", std::string(1 << 17, 'h'));
+    test::HostsDescriptor hostsOwn(open(hosts.c_str(), O_RDONLY | O_CLOEXEC));
+    const auto request = requestFor(server.url("/a"));
+    test::HeldQueue held(request->URL());
+    auto watched = std::make_unique<Watched>(request, path);
+    const int number = numberOfOpenFile(path);
+    ASSERT_GE(number, 0);
+
+    if (!each.isAfterTheTransfer) {
+      ASSERT_TRUE(hostsOwn.takeNumberOf(number));
+    }
+    if (each.isCancelledByTheQueue) {
+      ZVDAVWriteOperationQueue::sharedQueue().cancelAllOperationsForParentURL(
+          URLByDeletingLastPathComponent(request->URL()));
+    }
+    held.release();
+    EXPECT_EQ(watched->finish().events, each.events);
+    if (each.isAfterTheTransfer) {
+      ASSERT_TRUE(hostsOwn.takeNumberWhetherOpenOrNot(number));
+    }
+    release(watched);
+
+    EXPECT_TRUE(hostsOwn.isStillOpen() && lseek(hostsOwn.number(), 0, SEEK_CUR) == 0)
+        << "The library closed or read the host's file";
+  }
+  ASSERT_EQ(server.requests().size(), 1u);
+  EXPECT_TRUE(server.requests()[0].body == content);
+}
+
+TEST(Upload, ClosesItsFileOnceItsTransferHasEnded) {
+  const test::ScratchFolder folder;
+  const std::string path = folder.write("file", noise());
+  std::atomic<ZVURLUpload*> running = nullptr;
+  const test::ScriptedServer server([&](const test::HTTPRequest& request) {
+    if (request.target == "/finished") return Reply::withStatus(201);
+    if (request.target == "/failed") return Reply::withStatus(403);
+    running.load()->cancel();
+    return Reply::withStatus(307, "", {"Location: /b"});
+  });
+  const struct {
+    const char* target;
+    bool isCancelledBeforeItsTurn;
+    const char* events;
+  } cases[] = {
+      {"/finished", false, "begin finish"},
+      {"/failed", false, "begin fail"},
+      {"/cancelled", false, "begin"},
+      {"/waiting", true, ""},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.target);
+    const auto request = requestFor(server.url(each.target));
+    test::HeldQueue held(request->URL());
+    const Watched watched(request, path);
+    ASSERT_GE(numberOfOpenFile(path), 0);
+    running = watched.upload.get();
+    if (each.isCancelledBeforeItsTurn) watched.upload->cancel();
+    held.release();
+
+    EXPECT_EQ(watched.finish().events, each.events);
+    EXPECT_EQ(numberOfOpenFile(path), -1) << "The upload's file is still open";
+  }
 }
 
 TEST(Upload, SendsNothingWithoutASource) {
@@ -298,11 +374,13 @@ TEST(Upload, OffersBasicUnaskedOnlyToTheOnlineDiskHost) {
   }
 }
 
-/// Gets no socket on its first runs, as when the process has run out of descriptors.
+/// Streams a file, and gets no socket on its first runs, as when the process has run out of descriptors.
 class StarvedUpload : public ZVURLUpload {
  public:
-  StarvedUpload(const std::string& url, int starvedRuns, const Ref<ZVURLUploadDelegate>& delegate)
-      : ZVURLUpload(requestFor(url), NSData::dataWithBytes("body"), nullptr, nullptr, delegate),
+  StarvedUpload(const std::string& url, const std::string& path, int starvedRuns,
+                const Ref<ZVURLUploadDelegate>& delegate)
+      : ZVURLUpload(requestFor(url), path, NSFileHandle::fileHandleForReadingAtPath(path), nullptr, nullptr,
+                    delegate),
         _starvedRuns(starvedRuns) {}
 
   using ZVURLUpload::enqueue;
@@ -322,6 +400,8 @@ class StarvedUpload : public ZVURLUpload {
 TEST(Upload, IsQueuedAgainAFewTimesOnlyWhenItHadNoSocket) {
   const test::ScriptedServer server({Reply::withStatus(201)});
   const test::ReservedPort closed;
+  const test::ScratchFolder folder;
+  const std::string path = folder.write("file", "body");
   const struct {
     std::string url;
     int starvedRuns;
@@ -334,13 +414,14 @@ TEST(Upload, IsQueuedAgainAFewTimesOnlyWhenItHadNoSocket) {
   };
   for (const auto& each : cases) {
     const auto heard = make<test::UploadRecorder>();
-    const auto upload = make<StarvedUpload>(each.url, each.starvedRuns, heard);
+    const auto upload = make<StarvedUpload>(each.url, path, each.starvedRuns, heard);
     upload->enqueue();
     test::finishWrites(upload->request()->URL());
     EXPECT_EQ(upload->runs, each.runs);
     EXPECT_EQ(heard->events, each.events);
     EXPECT_TRUE(!heard->error || heard->error->code() == CURLE_COULDNT_CONNECT);
   }
+  EXPECT_EQ(server.requests().back().body, "body");
 }
 
 }  // namespace

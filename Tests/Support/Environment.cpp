@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
@@ -114,10 +115,20 @@ HostsDescriptor::HostsDescriptor(int number) : _number(number) {
 
 HostsDescriptor::~HostsDescriptor() { close(_number); }
 
-bool HostsDescriptor::takeNumberOf(int number) {
-  if (close(number) != 0) return false;
+bool HostsDescriptor::takeNumberOf(int number) { return close(number) == 0 && moveTo(number); }
+
+bool HostsDescriptor::takeNumberWhetherOpenOrNot(int number) {
+  return (close(number) == 0 || errno == EBADF) && moveTo(number);
+}
+
+bool HostsDescriptor::moveTo(int number) {
   if (_number == number) return true;
-  if (dup3(_number, number, O_CLOEXEC) != number) return false;
+  // Never over a number that another thread has been given meanwhile.
+  const int moved = fcntl(_number, F_DUPFD_CLOEXEC, number);
+  if (moved != number) {
+    if (moved >= 0) close(moved);
+    return false;
+  }
   close(std::exchange(_number, number));
   return true;
 }

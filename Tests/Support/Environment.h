@@ -68,11 +68,16 @@ class HostsDescriptor {
   /// keeps, and then moves this one to that number, as a host's next open would give it. False
   /// when either fails.
   bool takeNumberOf(int number);
+  /// The same, for a number that the library should have closed by then: one that is no longer open
+  /// is taken while it is free. False when it is neither open nor free.
+  bool takeNumberWhetherOpenOrNot(int number);
   int number() const { return _number; }
   /// Whether the number still stands for what it stood for when this was made.
   bool isStillOpen() const;
 
  private:
+  bool moveTo(int number);
+
   int _number;
   dev_t _device = 0;
   ino_t _inode = 0;

@@ -61,6 +61,8 @@ ZVURLUpload::ZVURLUpload(const Ref<NSURLRequest>& request, const Ref<NSString>& 
   if (_fileHandle) fstat(_fileHandle->fileDescriptor().get(), &_fileStatus);
 }
 
+ZVURLUpload::~ZVURLUpload() { closeFile(); }
+
 Ref<ZVURLUpload> ZVURLUpload::initWithRequest(const Ref<NSURLRequest>& request,
                                               const Ref<NSString>& localFilePath, const Ref<NSString>& user,
                                               const Ref<NSString>& password,
@@ -108,6 +110,7 @@ void ZVURLUpload::urlUploadThread() {
     performCURL();
   } catch (const std::exception& exception) {
     NSLog("ZVURLUpload failed due to exception: %@", exception);
+    closeFile();
   }
 }
 
@@ -139,15 +142,32 @@ void ZVURLUpload::applyCallbacks() {
 
 void ZVURLUpload::performCURL() {
   // FTP, SFTP and SCP empty the file on the server before they ask for the first block.
-  if (_shouldCancel) return;
+  if (_shouldCancel) return closeFile();
 
   const CURLcode result = transfer();
+  if (runsAgain(result)) return;
+  // Before the delegate hears of the end, since it may then close numbers and open files of its own.
+  closeFile();
   if (result == CURLE_OK) return tellDelegate(&ZVURLUploadDelegate::uploadDidFinish);
   if (_shouldCancel) return;
-  if (result == CURLE_PEER_FAILED_VERIFICATION && handleCertificateFailure()) return;
-  if (requeueIfNeverTried(result)) return;
   if (const Ref<NSError> error = errorForCURLResult(result)) {
     tellDelegate(&ZVURLUploadDelegate::uploadDidFailWithError, error);
+  }
+}
+
+/// True when another run has taken the upload over: it has run, once the certificate was accepted, or
+/// it waits in the queue. That run reads the file again.
+bool ZVURLUpload::runsAgain(CURLcode result) {
+  if (result == CURLE_OK || _shouldCancel) return false;
+  return (result == CURLE_PEER_FAILED_VERIFICATION && handleCertificateFailure()) ||
+         requeueIfNeverTried(result);
+}
+
+/// The host may have closed the file's number and opened a file of its own under it, which is not
+/// the upload's to close.
+void ZVURLUpload::closeFile() {
+  if (_fileHandle && keepIfStillTheFile(_fileHandle->fileDescriptor(), _fileStatus)) {
+    _fileHandle->fileDescriptor().close();
   }
 }
 

@@ -48,7 +48,9 @@ class ZV_EXPORT ZVURLUpload : public ZVCURL {
   /// @{
 
   /// Streams a file; nil when it cannot be opened. If it cannot be read, or no longer has the length
-  /// that it had here, the upload fails with `CURLE_READ_ERROR`.
+  /// that it had here, the upload fails with `CURLE_READ_ERROR`. The file is open from here until
+  /// the upload ends, finished, failed or cancelled, and is closed before the delegate hears of the
+  /// end. A file that the host opened under its number meanwhile is neither read nor closed.
   static Ref<ZVURLUpload> initWithRequest(const Ref<NSURLRequest>& request,
                                           const Ref<NSString>& localFilePath, const Ref<NSString>& user,
                                           const Ref<NSString>& password,
@@ -74,6 +76,10 @@ class ZV_EXPORT ZVURLUpload : public ZVCURL {
   /// its next block, which may leave a part of the file on the server; one whose last block has gone
   /// out still finishes.
   void cancel() { _shouldCancel = true; }
+
+  /// A file that is still open, as when the queue's operation was cancelled before it ran, is closed
+  /// only while its number still stands for it.
+  ~ZVURLUpload() override;
 
   Ref<NSError> errorForCURLResult(int result) const override { return errorPreferringHTTPStatus(result); }
 
@@ -102,7 +108,9 @@ class ZV_EXPORT ZVURLUpload : public ZVCURL {
   void urlUploadThread();
   void applyCallbacks();
   CURLcode transfer();
+  bool runsAgain(CURLcode result);
   bool requeueIfNeverTried(CURLcode result);
+  void closeFile();
   template <class... Parameters, class... Arguments>
   void tellDelegate(void (ZVURLUploadDelegate::*method)(const Ref<ZVURLUpload>&, Parameters...),
                     const Arguments&... arguments);
