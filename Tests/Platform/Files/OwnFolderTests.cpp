@@ -35,12 +35,16 @@ constexpr uid_t kAnotherUser = 65534;
 constexpr uid_t kUserWhoIsNotRoot = 4242;
 /// A group that is no one's own.
 constexpr gid_t kSharedGroup = 4343;
+/// A group that is no one's primary group and names no member.
+constexpr gid_t kGroupOfNoOne = 4444;
+/// A group that is no one's primary group and names the user who is not root alone.
+constexpr gid_t kGroupThatNamesTheUser = 4545;
 
 enum class Owner { user, root, anotherUser };
 
-/// The group of a folder and of what it holds: its owner's own, which names no other member (or,
-/// with `ownersAndAnother`, names another user), or one that is not its owner's.
-enum class Group { unchanged, ownersAlone, ownersAndAnother, shared };
+/// The group of a folder and of what it holds: its owner's own, or one that is not its owner's
+/// primary group. Who else has the owner's own, and whom it names, is up to `UserLists`.
+enum class Group { unchanged, ownersAlone, shared, ofNoOne, namingTheUser };
 
 /// What stands in the place of the library's folder, and what the library must make of it.
 struct Situation {
@@ -79,10 +83,26 @@ uid_t uidOf(Owner owner, const Situation& situation) {
   return kAnotherUser;
 }
 
+/// The group of what `uid` owns in the situation.
+gid_t gidOf(uid_t uid, const Situation& situation) {
+  switch (situation.group) {
+    case Group::shared:
+      return kSharedGroup;
+    case Group::ofNoOne:
+      return kGroupOfNoOne;
+    case Group::namingTheUser:
+      return kGroupThatNamesTheUser;
+    case Group::unchanged:
+    case Group::ownersAlone:
+      return uid;
+  }
+  return uid;
+}
+
 void changeOwner(const fs::path& path, Owner owner, const Situation& situation) {
   const uid_t uid = uidOf(owner, situation);
-  const gid_t gid = situation.group == Group::shared ? kSharedGroup : uid;
-  if (uid == geteuid() && situation.group != Group::shared) return;
+  const gid_t gid = gidOf(uid, situation);
+  if (uid == geteuid() && gid == uid) return;
   ASSERT_EQ(lchown(path.c_str(), uid, gid), 0) << path;
 }
 
@@ -122,16 +142,19 @@ std::string enterOwnMounts() {
 
 /// Puts, for as long as it lives, user and group lists of its own in the place of the system's, in
 /// the caller's mount namespace: root, the user who is not root and another user, each with a
-/// group of their own, whose members are `ownMembers`, and a group that they share.
+/// group of their own, whose members are `ownMembers`; a group that they share; a group of no
+/// member; and one that names the user who is not root alone. Another user's primary group is
+/// `anothersGroup`.
 class UserLists {
  public:
-  explicit UserLists(const std::string& ownMembers)
-      : _users(_folder.write("passwd",
-                             "root:x:0:0::/root:/bin/sh\n"
-                             "user:x:4242:4242::/nonexistent:/bin/sh\n"
-                             "another:x:65534:65534::/nonexistent:/bin/sh\n")),
+  explicit UserLists(const std::string& ownMembers, gid_t anothersGroup = kAnotherUser)
+      : _users(_folder.write("passwd", "root:x:0:0::/root:/bin/sh\n"
+                                       "user:x:4242:4242::/nonexistent:/bin/sh\n"
+                                       "another:x:65534:" +
+                                           std::to_string(anothersGroup) + "::/nonexistent:/bin/sh\n")),
         _groups(_folder.write("group", "root:x:0:" + ownMembers + "\nuser:x:4242:" + ownMembers +
-                                           "\nanother:x:65534:\nshared:x:4343:root,user,another\n")) {
+                                           "\nanother:x:65534:\nshared:x:4343:root,user,another\n"
+                                           "empty:x:4444:\nlisted:x:4545:user\n")) {
     for (const auto& [list, place] : {std::pair(_users, "/etc/passwd"), std::pair(_groups, "/etc/group")}) {
       chmod(list.c_str(), 0644);
       EXPECT_EQ(mount(list.c_str(), place, nullptr, MS_BIND, nullptr), 0) << place;
@@ -497,31 +520,40 @@ TEST(OwnFolders, OneOfTheUsersOwnThatOthersMayEnterIsClosed) {
 
 TEST(OwnFolders, AGroupOfTheOwnersAloneIsNoOtherUser) {
   if (const std::string reason = enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
-  // As `umask 002` makes them, on a system that gives each user a group of their own.
-  const Situation kUmask002{.mode = 0775, .innerMode = 0775, .fileMode = 0664};
-  const std::pair<Situation, const char*> situations[] = {
-      {{.name = "folders that the user's own group may write",
-        .group = Group::ownersAlone,
-        .reads = true,
-        .writes = true},
-       ""},
-      {{.name = "folders that the user's group may write, which names another member",
-        .group = Group::ownersAndAnother,
-        .reads = false,
-        .writes = true},
-       "another"},
-      {{.name = "folders that a group the user shares may write",
-        .group = Group::shared,
-        .reads = false,
-        .writes = true},
-       ""},
+  // As `umask 002` makes them. A group's members are every user whose primary group it is, and
+  // every name in its list; it is the owner's alone when it has members, and they are all the owner.
+  struct Case {
+    Situation situation;
+    /// The names in the list of the owner's own group.
+    const char* ownMembers = "";
+    gid_t anothersGroup = kAnotherUser;
   };
-  for (auto [situation, members] : situations) {
-    situation.mode = kUmask002.mode;
-    situation.innerMode = kUmask002.innerMode;
-    situation.fileMode = kUmask002.fileMode;
-    const UserLists lists(members);
-    expectEveryUseIn(situation);
+  const Case cases[] = {
+      {{.name = "folders that the user's own group may write", .group = Group::ownersAlone, .reads = true}},
+      {{.name = "folders that the user's group may write, which names another member",
+        .group = Group::ownersAlone},
+       "another"},
+      {{.name = "folders that a group the user shares may write", .group = Group::shared}},
+      // As where every user's primary group is the same, with no name in its list.
+      {{.name = "folders that the user's group may write, which is another user's primary group",
+        .group = Group::ownersAlone,
+        .isUserNotRoot = true},
+       "",
+       kUserWhoIsNotRoot},
+      // Such groups serve programs that are set to run with them.
+      {{.name = "folders that a group of no member may write", .group = Group::ofNoOne, .isUserNotRoot = true}},
+      {{.name = "folders that a group which names the user alone may write",
+        .group = Group::namingTheUser,
+        .isUserNotRoot = true,
+        .reads = true}},
+  };
+  for (Case each : cases) {
+    each.situation.mode = 0775;
+    each.situation.innerMode = 0775;
+    each.situation.fileMode = 0664;
+    each.situation.writes = true;
+    const UserLists lists(each.ownMembers, each.anothersGroup);
+    expectEveryUseIn(each.situation);
   }
 }
 

@@ -91,39 +91,82 @@ void logRefusal(int parent, const char* name, const std::string& path, const std
   }
 }
 
-/// Fills `entry` by one of the reentrant look-ups of the user and group databases, growing `buffer`
-/// as it asks; false when there is no such entry, or it cannot be looked up.
-template <class Entry, class Id>
-bool lookUp(int (*lookUpById)(Id, Entry*, char*, std::size_t, Entry**), Id id, Entry& entry,
-            std::vector<char>& buffer) {
+/// Calls `lookUp` with a buffer, for one of the reentrant calls of the user and group databases,
+/// and again with a larger one while the entry does not fit; what the last call gave, which is
+/// `ERANGE` for an entry beyond the most that is given.
+template <class LookUp>
+int withRoomFor(std::vector<char>& buffer, const LookUp& lookUp) {
+  constexpr std::size_t kFirstBytes = 1024;
   // A group of a great many members still fits; one beyond this is taken as unknown.
   constexpr std::size_t kMostBytes = std::size_t{1} << 22;
-  buffer.resize(1024);
+  buffer.resize(std::max(buffer.size(), kFirstBytes));
   for (;;) {
-    Entry* found = nullptr;
-    const int error = lookUpById(id, &entry, buffer.data(), buffer.size(), &found);
-    if (error == 0) return found != nullptr;
-    if (error != ERANGE || buffer.size() >= kMostBytes) return false;
+    const int error = lookUp(buffer.data(), buffer.size());
+    if (error != ERANGE || buffer.size() >= kMostBytes) return error;
     buffer.resize(buffer.size() * 2);
   }
 }
 
-/// Whether the group of what `status` describes is its owner's alone: the owner's primary group,
-/// whose list of members names no one else, as a system that gives each user a group of their own
-/// makes it. A group that cannot be looked up may be shared.
+/// Fills `entry` by one of the reentrant look-ups by number; false when there is no such entry, or
+/// it cannot be looked up.
+template <class Entry, class Id>
+bool lookUp(int (*lookUpById)(Id, Entry*, char*, std::size_t, Entry**), Id id, Entry& entry,
+            std::vector<char>& buffer) {
+  Entry* found = nullptr;
+  const int error = withRoomFor(buffer, [&](char* bytes, std::size_t size) {
+    return lookUpById(id, &entry, bytes, size, &found);
+  });
+  return error == 0 && found != nullptr;
+}
+
+/// Whether every user whose primary group is `group` is `owner`, walking the whole user database;
+/// each one found is added to `members`. False when the walk fails, as it may have missed one. The
+/// C library keeps one place in the database for the whole process, so the library's own walks take
+/// turns, and each starts from the top.
+bool isPrimaryGroupOfOwnerAlone(gid_t group, uid_t owner, int& members) {
+  static std::mutex walking;
+  const std::lock_guard lock(walking);
+  // Ended however the walk is left, by a cancelled thread too, so that the next starts afresh.
+  struct Walk {
+    Walk() { setpwent(); }
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+    ~Walk() { endpwent(); }
+  } const walk;
+  std::vector<char> buffer;
+  for (;;) {
+    passwd user{};
+    passwd* found = nullptr;
+    // An entry that did not fit is read again into the larger buffer.
+    const int error = withRoomFor(
+        buffer, [&](char* bytes, std::size_t size) { return getpwent_r(&user, bytes, size, &found); });
+    if (found == nullptr) return error == ENOENT;  // The end of the database, or a failure.
+    if (user.pw_gid != group) continue;
+    ++members;
+    if (user.pw_uid != owner) return false;
+  }
+}
+
+/// Whether the group of what `status` describes is its owner's alone. Its members are every user
+/// whose primary group it is, and every name in its list; it is the owner's alone when it has at
+/// least one member, and every member is the owner. A group of no member serves programs that run
+/// with it, and so may write where no user of it could; a look-up or a walk that fails may have
+/// missed a member. Both count as shared. The walk reads the whole user database, so only what the
+/// group may write asks.
 bool isGroupOfOwnerAlone(const struct stat& status) {
   passwd owner{};
   group ownGroup{};
   std::vector<char> ownerBuffer;
   std::vector<char> groupBuffer;
-  if (!lookUp(getpwuid_r, status.st_uid, owner, ownerBuffer) || owner.pw_gid != status.st_gid ||
+  if (!lookUp(getpwuid_r, status.st_uid, owner, ownerBuffer) ||
       !lookUp(getgrgid_r, status.st_gid, ownGroup, groupBuffer)) {
     return false;
   }
-  for (char* const* member = ownGroup.gr_mem; member && *member; ++member) {
+  int members = 0;
+  for (char* const* member = ownGroup.gr_mem; member && *member; ++member, ++members) {
     if (std::strcmp(*member, owner.pw_name) != 0) return false;
   }
-  return true;
+  return isPrimaryGroupOfOwnerAlone(status.st_gid, status.st_uid, members) && members > 0;
 }
 
 /// Why what is open may not be read, or null. `isKeptFromOthers`: whether the folder that holds it

@@ -60,14 +60,15 @@ struct OwnReading {
 
 /// Opens, to read them, the folders `names`, each inside the one before, within `base`. Reading
 /// makes nothing and changes no mode. It refuses only what someone else could have put there or
-/// changed: a folder that others may write, or a group that is not its owner's alone (the owner's
-/// primary group, which names no other member); and a link or a folder that neither the user, nor
-/// root, nor the owner of the folder above made. So it reads the user's own links, a folder on a
-/// read-only mount, of mode 0755 or made under `umask 002` with a group of the user's own, what root
-/// copied there, and the folders of the user whose home a process run as root was given. What is
-/// someone else's and cannot be opened for want of permission (`EACCES`), or is no folder
-/// (`ENOTDIR`), is missing, as nothing that the process cannot see can have been planted for it;
-/// the user's own that the user made unreadable, and every other failure to open, are refused. A
+/// changed: a folder that others may write, or a group that is not its owner's alone (one whose
+/// members, every user whose primary group it is and every name in its list, are at least one, and
+/// all the owner); and a link or a folder that neither the user, nor root, nor the owner of the
+/// folder above made. So it reads the user's own links, a folder on a read-only mount, of mode 0755
+/// or made under `umask 002` with a group of the user's own, what root copied there, and the
+/// folders of the user whose home a process run as root was given. What is someone else's and
+/// cannot be opened for want of permission (`EACCES`), or is no folder (`ENOTDIR`), is missing, as
+/// nothing that the process cannot see can have been planted for it; the user's own that the user
+/// made unreadable, and every other failure to open, are refused. A
 /// refusal is logged once for each thing refused, naming it, the reason, and `consequence`: what the
 /// caller gives instead, which must never trust more; what is taken as missing is logged once too.
 /// `base` is taken as given.
