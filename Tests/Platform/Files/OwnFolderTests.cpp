@@ -315,6 +315,9 @@ struct Use {
   std::function<void(bool reads, const std::string& tag)> read;
   /// Writes, and checks that the change reached the folder when `writes`, and nothing otherwise.
   std::function<void(const Situation&, const fs::path& folder, const std::string& tag)> write;
+  /// Where `read` cannot tell a refused list from a missing one: checks that what was refused still
+  /// decides against all that it could have named. It may make the folders that are missing.
+  std::function<void()> refusedDecides = nullptr;
 };
 
 const Use kUses[] = {
@@ -402,7 +405,8 @@ const Use kUses[] = {
        EXPECT_EQ(list.find("first-" + tag) != std::string::npos,
                  situation.writes && situation.fileOwner != Owner::root);
        EXPECT_NE(list.find("server t AAAAAXRvbmU="), std::string::npos);
-     }},
+     },
+     [] { EXPECT_FALSE(KnownHost("server", KnownHost::kDefaultPort).acceptKey(kKnownKey)); }},
 };
 
 /// Every line of the log that says that `place` is not read.
@@ -620,6 +624,12 @@ TEST(OwnFolders, OnlyTheCertificatesThatAreReadAreChecked) {
          chown((folder / "backup").c_str(), kAnotherUser, kAnotherUser);
        },
        true},
+      {"a subfolder of root's that the user may not open", distrusted,
+       [](const fs::path& folder) {
+         fs::create_directory(folder / "private");
+         chmod((folder / "private").c_str(), 0700);
+       },
+       true, true},
       {"a socket", distrusted, [](const fs::path& folder) { makeSocket(folder / "agent"); }, true},
       {"a dangling link", distrusted,
        [](const fs::path& folder) { fs::create_symlink(folder / "gone.pem", folder / "old.pem"); }, true},
@@ -680,8 +690,9 @@ TEST(OwnFolders, OnlyTheCertificatesThatAreReadAreChecked) {
   }
 }
 
-/// How the library's own folders are read when what leads to them cannot be opened.
-TEST(OwnFolders, WhatTheProcessCannotSeeIsMissingUnlessItIsTheUsersOwn) {
+/// How the library's own folders are read when they, or what leads to them, cannot be opened. Only
+/// what leads to them may be missing: nothing in them can be, whoever owns it.
+TEST(OwnFolders, WhatTheProcessCannotSeeAboveTheLibrarysFolderIsMissingUnlessItIsTheUsersOwn) {
   if (const std::string reason = enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
   const UserLists lists("");
   enum class Outcome { open, missing, refused };
@@ -719,18 +730,43 @@ TEST(OwnFolders, WhatTheProcessCannotSeeIsMissingUnlessItIsTheUsersOwn) {
          return scratch / "local/share";
        },
        Outcome::missing},
-      {"a folder of root's that the user may not open, in the user's own",
-       [&](const fs::path& scratch) {
-         fs::create_directories(scratch / "home/ZVFoundation/Keys");
-         ofUser(scratch / "home", 0700);
-         chmod((scratch / "home/ZVFoundation").c_str(), 0700);
-         return scratch / "home";
+      {"another user's folder given as the base",
+       [](const fs::path& scratch) {
+         fs::create_directories(scratch / "theirs/ZVFoundation/Keys");
+         chown((scratch / "theirs").c_str(), kAnotherUser, kAnotherUser);
+         chmod((scratch / "theirs").c_str(), 0700);
+         return scratch / "theirs";
        },
        Outcome::missing},
       {"the user's own folder that the user made unreadable",
        [&](const fs::path& scratch) {
          fs::create_directories(scratch / "home/ZVFoundation/Keys");
          ofUser(scratch / "home", 0);
+         return scratch / "home";
+       },
+       Outcome::refused},
+      // As a program run with `sudo` leaves it.
+      {"the library's folder of root's, which the user may not open",
+       [&](const fs::path& scratch) {
+         fs::create_directories(scratch / "home/ZVFoundation/Keys");
+         ofUser(scratch / "home", 0700);
+         chmod((scratch / "home/ZVFoundation").c_str(), 0700);
+         return scratch / "home";
+       },
+       Outcome::refused},
+      {"a folder of root's inside the user's own, which the user may not open",
+       [&](const fs::path& scratch) {
+         fs::create_directories(scratch / "home/ZVFoundation/Keys");
+         chmod((scratch / "home/ZVFoundation/Keys").c_str(), 0700);
+         ofUser(scratch / "home/ZVFoundation", 0700);
+         ofUser(scratch / "home", 0700);
+         return scratch / "home";
+       },
+       Outcome::refused},
+      {"a file of root's in the place of the library's folder",
+       [&](const fs::path& scratch) {
+         ofUser(scratch / "home", 0700);
+         write(scratch / "home/ZVFoundation", "");
          return scratch / "home";
        },
        Outcome::refused},
@@ -758,6 +794,59 @@ TEST(OwnFolders, WhatTheProcessCannotSeeIsMissingUnlessItIsTheUsersOwn) {
     EXPECT_EQ(log.contains("it is taken as missing"), each.outcome == Outcome::missing)
         << ::testing::PrintToString(log.entries());
     EXPECT_EQ(log.contains("none is read"), each.outcome == Outcome::refused);
+    EXPECT_EQ(log.contains("it cannot be opened"), each.outcome != Outcome::open);
+  }
+}
+
+/// The one file that a use stores in `folder`.
+fs::path storedFile(const fs::path& folder) {
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) return entry.path();
+  }
+  return {};
+}
+
+/// The library's folder, a folder in it and a file in it, each root's and closed to the user in
+/// turn, as a program run with `sudo` leaves them: none is missing, so each is refused.
+TEST(OwnFolders, WhatCannotBeOpenedInTheLibrarysFolderIsRefusedWhoeverOwnsIt) {
+  if (const std::string reason = enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
+  const UserLists lists("");
+  shareAuthorities();
+  const std::pair<const char*, std::function<fs::path(const fs::path& folder)>> closedToTheUser[] = {
+      {"the library's folder", [](const fs::path& folder) { return folder; }},
+      {"the folder that holds the file", [](const fs::path& folder) { return storedFile(folder).parent_path(); }},
+      {"the file", [](const fs::path& folder) { return storedFile(folder); }},
+  };
+  static int cases = 0;
+  for (const auto& [what, pick] : closedToTheUser) {
+    const bool isTheLibrarysFolder = what == closedToTheUser[0].first;
+    for (const Use& use : kUses) {
+      if (!use.read) continue;
+      SCOPED_TRACE(std::string(what) + ", " + use.name);
+      const std::string tag = "closed-" + std::to_string(++cases);
+      const Situation situation{.name = what, .isUserNotRoot = true};
+      const FolderInPlace inPlace(use.place(), situation, [&](const fs::path& folder) { use.store(folder, tag); });
+      const fs::path closed = pick(inPlace.folder());
+      // Known hosts are kept in the library's folder itself.
+      if (!isTheLibrarysFolder && closed == inPlace.folder()) continue;
+      ASSERT_EQ(chown(closed.c_str(), 0, 0), 0) << closed;
+      ASSERT_EQ(chmod(closed.c_str(), fs::is_directory(closed) ? 0700 : 0600), 0) << closed;
+      const AsUserWhoIsNotRoot user;
+      const test::CapturedLog log;
+      use.read(false, tag);
+      use.read(false, tag);
+      if (use.refusedDecides) use.refusedDecides();
+      const std::vector<std::string> entries = log.entries();
+      EXPECT_EQ(std::ranges::count_if(entries,
+                                      [&](const std::string& entry) {
+                                        return entry.find(closed.native() + " is not read: it cannot be opened "
+                                                                            "(Permission denied); ") !=
+                                               std::string::npos;
+                                      }),
+                1)
+          << ::testing::PrintToString(entries);
+      EXPECT_FALSE(log.contains("it is taken as missing"));
+    }
   }
 }
 

@@ -180,11 +180,12 @@ const char* refusalOf(const struct stat& status, uid_t holderOwner, bool isKeptF
   return isGroupOfOwnerAlone(status) ? nullptr : "a group that others may share may write in it";
 }
 
-/// Whether what could not be opened at `path`, for `reason`, is to be taken as missing: what
-/// belongs to someone else and this process may not see (`EACCES`), or is not a folder (`ENOTDIR`),
-/// cannot have been planted for it. What stops the opening is the deepest step of the path that can
-/// be examined; when that is the user's own, the user made it so, and it is still refused. A link
-/// whose end cannot be examined counts as the link's, and so as the user's.
+/// Whether the folder at `path`, which could not be opened for `reason`, is to be taken as missing:
+/// one that leads to the library's own folders, belongs to someone else and this process may not see
+/// (`EACCES`), or is not a folder (`ENOTDIR`), cannot have been planted for it. What stops the
+/// opening is the deepest step of the path that can be examined; when that is the user's own, the
+/// user made it so, and it is still refused. A link whose end cannot be examined counts as the
+/// link's, and so as the user's.
 bool isOutOfSight(std::string path, int reason) {
   if (reason != EACCES && reason != ENOTDIR) return false;
   for (;;) {
@@ -194,6 +195,18 @@ bool isOutOfSight(std::string path, int reason) {
     if ((errno != EACCES && errno != ENOTDIR) || slash == std::string::npos || path.size() <= 1) return false;
     path.resize(std::max<std::size_t>(slash, 1));
   }
+}
+
+/// Whether the entry `name` of `folder`, which could not be opened, is no regular file where it
+/// stands, or at the end of a link in its place that may be followed there.
+bool isStandingNotRegularFile(const OwnReading& folder, const char* name) {
+  struct stat standing{};
+  if (fstatat(folder.descriptor.get(), name, &standing, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (S_ISLNK(standing.st_mode) && (!isOwnedBy(standing.st_uid, folder.status.st_uid, Rule::read) ||
+                                    fstatat(folder.descriptor.get(), name, &standing, 0) != 0)) {
+    return false;
+  }
+  return !S_ISREG(standing.st_mode);
 }
 
 constexpr const char* kTakenAsMissing = "it is taken as missing";
@@ -272,28 +285,20 @@ OwnReading readOwnEntry(const OwnReading& folder, const char* name, int flags, c
   entry.descriptor = FileDescriptor(
       openWithLinkOf(folder.descriptor.get(), name, flags, folder.status.st_uid, Rule::read, isLink));
   // What is passed over is never read, so that nothing in it could mislead.
-  const auto isPassedOver = [&](const struct stat& status) {
-    return notRegular == NotRegularFiles::passOver && !S_ISREG(status.st_mode);
-  };
+  const bool passesOver = notRegular == NotRegularFiles::passOver;
   std::string reason;
   if (!entry.descriptor) {
     const int failure = errno;
     if (failure == ENOENT) return entry;
-    // A socket, say, cannot be opened at all; it is examined where it stands, through the user's link.
-    struct stat standing{};
-    if (failure != EPERM && fstatat(folder.descriptor.get(), name, &standing, 0) == 0 &&
-        isPassedOver(standing)) {
-      return entry;
-    }
+    // A socket cannot be opened at all, nor root's folder by the user; such are examined where they
+    // stand. Anything else in the library's own folders that cannot be opened, whoever's it is,
+    // might have held what takes trust away, and is refused.
+    if (failure != EPERM && passesOver && isStandingNotRegularFile(folder, name)) return entry;
     reason = failure == EPERM ? "it is a link of another user"
                               : std::string("it cannot be opened (") + g_strerror(failure) + ')';
-    if (failure != EPERM && isOutOfSight(entry.path, failure)) {
-      logRefusal(folder.descriptor.get(), name, entry.path, reason, kTakenAsMissing);
-      return entry;
-    }
   } else if (fstat(entry.descriptor.get(), &entry.status) != 0) {
     reason = std::string("it cannot be examined (") + g_strerror(errno) + ')';
-  } else if (isPassedOver(entry.status)) {
+  } else if (passesOver && !S_ISREG(entry.status.st_mode)) {
     // Examined from the very descriptor that was opened, so that no swap can slip a file past.
     entry.descriptor = FileDescriptor();
     return entry;
