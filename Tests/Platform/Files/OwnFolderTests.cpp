@@ -148,10 +148,11 @@ std::string enterOwnMounts() {
 class UserLists {
  public:
   explicit UserLists(const std::string& ownMembers, gid_t anothersGroup = kAnotherUser)
-      : _users(_folder.write("passwd", "root:x:0:0::/root:/bin/sh\n"
-                                       "user:x:4242:4242::/nonexistent:/bin/sh\n"
-                                       "another:x:65534:" +
-                                           std::to_string(anothersGroup) + "::/nonexistent:/bin/sh\n")),
+      : _users(_folder.write("passwd",
+                             "root:x:0:0::/root:/bin/sh\n"
+                             "user:x:4242:4242::/nonexistent:/bin/sh\n"
+                             "another:x:65534:" +
+                                 std::to_string(anothersGroup) + "::/nonexistent:/bin/sh\n")),
         _groups(_folder.write("group", "root:x:0:" + ownMembers + "\nuser:x:4242:" + ownMembers +
                                            "\nanother:x:65534:\nshared:x:4343:root,user,another\n"
                                            "empty:x:4444:\nlisted:x:4545:user\n")) {
@@ -409,12 +410,12 @@ const Use kUses[] = {
      [] { EXPECT_FALSE(KnownHost("server", KnownHost::kDefaultPort).acceptKey(kKnownKey)); }},
 };
 
-/// Every line of the log that says that `place` is not read.
-std::size_t refusalsOf(const test::CapturedLog& log, const fs::path& place) {
+/// Every line of the log that says that `place` is not read, for `reason` when one is given.
+std::size_t refusalsOf(const test::CapturedLog& log, const fs::path& place, std::string_view reason = "") {
   const std::vector<std::string> entries = log.entries();
-  return std::ranges::count_if(entries, [&](const std::string& entry) {
-    return entry.find(place.native() + " is not read") != std::string::npos;
-  });
+  const std::string line = place.native() + " is not read" + std::string(reason);
+  return std::ranges::count_if(
+      entries, [&](const std::string& entry) { return entry.find(line) != std::string::npos; });
 }
 
 /// Lets a user who is not root read the system's roots of the cases.
@@ -545,7 +546,9 @@ TEST(OwnFolders, AGroupOfTheOwnersAloneIsNoOtherUser) {
        "",
        kUserWhoIsNotRoot},
       // Such groups serve programs that are set to run with them.
-      {{.name = "folders that a group of no member may write", .group = Group::ofNoOne, .isUserNotRoot = true}},
+      {{.name = "folders that a group of no member may write",
+        .group = Group::ofNoOne,
+        .isUserNotRoot = true}},
       {{.name = "folders that a group which names the user alone may write",
         .group = Group::namingTheUser,
         .isUserNotRoot = true,
@@ -814,7 +817,8 @@ TEST(OwnFolders, WhatCannotBeOpenedInTheLibrarysFolderIsRefusedWhoeverOwnsIt) {
   shareAuthorities();
   const std::pair<const char*, std::function<fs::path(const fs::path& folder)>> closedToTheUser[] = {
       {"the library's folder", [](const fs::path& folder) { return folder; }},
-      {"the folder that holds the file", [](const fs::path& folder) { return storedFile(folder).parent_path(); }},
+      {"the folder that holds the file",
+       [](const fs::path& folder) { return storedFile(folder).parent_path(); }},
       {"the file", [](const fs::path& folder) { return storedFile(folder); }},
   };
   static int cases = 0;
@@ -825,7 +829,8 @@ TEST(OwnFolders, WhatCannotBeOpenedInTheLibrarysFolderIsRefusedWhoeverOwnsIt) {
       SCOPED_TRACE(std::string(what) + ", " + use.name);
       const std::string tag = "closed-" + std::to_string(++cases);
       const Situation situation{.name = what, .isUserNotRoot = true};
-      const FolderInPlace inPlace(use.place(), situation, [&](const fs::path& folder) { use.store(folder, tag); });
+      const FolderInPlace inPlace(use.place(), situation,
+                                  [&](const fs::path& folder) { use.store(folder, tag); });
       const fs::path closed = pick(inPlace.folder());
       // Known hosts are kept in the library's folder itself.
       if (!isTheLibrarysFolder && closed == inPlace.folder()) continue;
@@ -836,15 +841,8 @@ TEST(OwnFolders, WhatCannotBeOpenedInTheLibrarysFolderIsRefusedWhoeverOwnsIt) {
       use.read(false, tag);
       use.read(false, tag);
       if (use.refusedDecides) use.refusedDecides();
-      const std::vector<std::string> entries = log.entries();
-      EXPECT_EQ(std::ranges::count_if(entries,
-                                      [&](const std::string& entry) {
-                                        return entry.find(closed.native() + " is not read: it cannot be opened "
-                                                                            "(Permission denied); ") !=
-                                               std::string::npos;
-                                      }),
-                1)
-          << ::testing::PrintToString(entries);
+      EXPECT_EQ(refusalsOf(log, closed, ": it cannot be opened (Permission denied); "), 1U)
+          << ::testing::PrintToString(log.entries());
       EXPECT_FALSE(log.contains("it is taken as missing"));
     }
   }

@@ -113,9 +113,8 @@ template <class Entry, class Id>
 bool lookUp(int (*lookUpById)(Id, Entry*, char*, std::size_t, Entry**), Id id, Entry& entry,
             std::vector<char>& buffer) {
   Entry* found = nullptr;
-  const int error = withRoomFor(buffer, [&](char* bytes, std::size_t size) {
-    return lookUpById(id, &entry, bytes, size, &found);
-  });
+  const int error = withRoomFor(
+      buffer, [&](char* bytes, std::size_t size) { return lookUpById(id, &entry, bytes, size, &found); });
   return error == 0 && found != nullptr;
 }
 
