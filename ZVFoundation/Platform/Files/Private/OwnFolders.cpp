@@ -154,15 +154,15 @@ bool isPrimaryGroupOfOwnerAlone(gid_t group, uid_t owner, int& members) {
 /// group may write asks.
 bool isGroupOfOwnerAlone(const struct stat& status) {
   passwd owner{};
-  group ownGroup{};
+  group itsGroup{};
   std::vector<char> ownerBuffer;
   std::vector<char> groupBuffer;
   if (!lookUp(getpwuid_r, status.st_uid, owner, ownerBuffer) ||
-      !lookUp(getgrgid_r, status.st_gid, ownGroup, groupBuffer)) {
+      !lookUp(getgrgid_r, status.st_gid, itsGroup, groupBuffer)) {
     return false;
   }
   int members = 0;
-  for (char* const* member = ownGroup.gr_mem; member && *member; ++member, ++members) {
+  for (char* const* member = itsGroup.gr_mem; member && *member; ++member, ++members) {
     if (std::strcmp(*member, owner.pw_name) != 0) return false;
   }
   return isPrimaryGroupOfOwnerAlone(status.st_gid, status.st_uid, members) && members > 0;
@@ -179,9 +179,9 @@ const char* refusalOf(const struct stat& status, uid_t holderOwner, bool isKeptF
   return isGroupOfOwnerAlone(status) ? nullptr : "a group that others may share may write in it";
 }
 
-/// Whether the folder at `path`, which could not be opened for `reason`, is to be taken as missing:
-/// one that leads to the library's own folders, belongs to someone else and this process may not see
-/// (`EACCES`), or is not a folder (`ENOTDIR`), cannot have been planted for it. What stops the
+/// Whether the folder at `path`, which leads to the library's own folders and could not be opened
+/// for `reason`, is to be taken as missing: what belongs to someone else and this process may not
+/// see (`EACCES`), or is not a folder (`ENOTDIR`), cannot have been planted for it. What stops the
 /// opening is the deepest step of the path that can be examined; when that is the user's own, the
 /// user made it so, and it is still refused. A link whose end cannot be examined counts as the
 /// link's, and so as the user's.
