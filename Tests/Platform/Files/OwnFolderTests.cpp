@@ -35,12 +35,16 @@ constexpr uid_t kAnotherUser = 65534;
 constexpr uid_t kUserWhoIsNotRoot = 4242;
 /// A group that is no one's own.
 constexpr gid_t kSharedGroup = 4343;
+/// A group that is no one's primary group and names no member.
+constexpr gid_t kGroupOfNoOne = 4444;
+/// A group that is no one's primary group and names the user who is not root alone.
+constexpr gid_t kGroupThatNamesTheUser = 4545;
 
 enum class Owner { user, root, anotherUser };
 
-/// The group of a folder and of what it holds: its owner's own, which names no other member (or,
-/// with `ownersAndAnother`, names another user), or one that is not its owner's.
-enum class Group { unchanged, ownersAlone, ownersAndAnother, shared };
+/// The group of a folder and of what it holds: its owner's own, or one that is not its owner's
+/// primary group. Who else has the owner's own, and whom it names, is up to `UserLists`.
+enum class Group { unchanged, ownersAlone, shared, ofNoOne, namingTheUser };
 
 /// What stands in the place of the library's folder, and what the library must make of it.
 struct Situation {
@@ -79,10 +83,26 @@ uid_t uidOf(Owner owner, const Situation& situation) {
   return kAnotherUser;
 }
 
+/// The group of what `uid` owns in the situation.
+gid_t gidOf(uid_t uid, const Situation& situation) {
+  switch (situation.group) {
+    case Group::shared:
+      return kSharedGroup;
+    case Group::ofNoOne:
+      return kGroupOfNoOne;
+    case Group::namingTheUser:
+      return kGroupThatNamesTheUser;
+    case Group::unchanged:
+    case Group::ownersAlone:
+      return uid;
+  }
+  return uid;
+}
+
 void changeOwner(const fs::path& path, Owner owner, const Situation& situation) {
   const uid_t uid = uidOf(owner, situation);
-  const gid_t gid = situation.group == Group::shared ? kSharedGroup : uid;
-  if (uid == geteuid() && situation.group != Group::shared) return;
+  const gid_t gid = gidOf(uid, situation);
+  if (uid == geteuid() && gid == uid) return;
   ASSERT_EQ(lchown(path.c_str(), uid, gid), 0) << path;
 }
 
@@ -122,16 +142,20 @@ std::string enterOwnMounts() {
 
 /// Puts, for as long as it lives, user and group lists of its own in the place of the system's, in
 /// the caller's mount namespace: root, the user who is not root and another user, each with a
-/// group of their own, whose members are `ownMembers`, and a group that they share.
+/// group of their own, whose members are `ownMembers`; a group that they share; a group of no
+/// member; and one that names the user who is not root alone. Another user's primary group is
+/// `anothersGroup`.
 class UserLists {
  public:
-  explicit UserLists(const std::string& ownMembers)
+  explicit UserLists(const std::string& ownMembers, gid_t anothersGroup = kAnotherUser)
       : _users(_folder.write("passwd",
                              "root:x:0:0::/root:/bin/sh\n"
                              "user:x:4242:4242::/nonexistent:/bin/sh\n"
-                             "another:x:65534:65534::/nonexistent:/bin/sh\n")),
+                             "another:x:65534:" +
+                                 std::to_string(anothersGroup) + "::/nonexistent:/bin/sh\n")),
         _groups(_folder.write("group", "root:x:0:" + ownMembers + "\nuser:x:4242:" + ownMembers +
-                                           "\nanother:x:65534:\nshared:x:4343:root,user,another\n")) {
+                                           "\nanother:x:65534:\nshared:x:4343:root,user,another\n"
+                                           "empty:x:4444:\nlisted:x:4545:user\n")) {
     for (const auto& [list, place] : {std::pair(_users, "/etc/passwd"), std::pair(_groups, "/etc/group")}) {
       chmod(list.c_str(), 0644);
       EXPECT_EQ(mount(list.c_str(), place, nullptr, MS_BIND, nullptr), 0) << place;
@@ -292,6 +316,9 @@ struct Use {
   std::function<void(bool reads, const std::string& tag)> read;
   /// Writes, and checks that the change reached the folder when `writes`, and nothing otherwise.
   std::function<void(const Situation&, const fs::path& folder, const std::string& tag)> write;
+  /// Where `read` cannot tell a refused list from a missing one: checks that what was refused still
+  /// decides against all that it could have named. It may make the folders that are missing.
+  std::function<void()> refusedDecides = nullptr;
 };
 
 const Use kUses[] = {
@@ -379,15 +406,16 @@ const Use kUses[] = {
        EXPECT_EQ(list.find("first-" + tag) != std::string::npos,
                  situation.writes && situation.fileOwner != Owner::root);
        EXPECT_NE(list.find("server t AAAAAXRvbmU="), std::string::npos);
-     }},
+     },
+     [] { EXPECT_FALSE(KnownHost("server", KnownHost::kDefaultPort).acceptKey(kKnownKey)); }},
 };
 
-/// Every line of the log that says that `place` is not read.
-std::size_t refusalsOf(const test::CapturedLog& log, const fs::path& place) {
+/// Every line of the log that says that `place` is not read, for `reason` when one is given.
+std::size_t refusalsOf(const test::CapturedLog& log, const fs::path& place, std::string_view reason = "") {
   const std::vector<std::string> entries = log.entries();
-  return std::ranges::count_if(entries, [&](const std::string& entry) {
-    return entry.find(place.native() + " is not read") != std::string::npos;
-  });
+  const std::string line = place.native() + " is not read" + std::string(reason);
+  return std::ranges::count_if(
+      entries, [&](const std::string& entry) { return entry.find(line) != std::string::npos; });
 }
 
 /// Lets a user who is not root read the system's roots of the cases.
@@ -497,31 +525,42 @@ TEST(OwnFolders, OneOfTheUsersOwnThatOthersMayEnterIsClosed) {
 
 TEST(OwnFolders, AGroupOfTheOwnersAloneIsNoOtherUser) {
   if (const std::string reason = enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
-  // As `umask 002` makes them, on a system that gives each user a group of their own.
-  const Situation kUmask002{.mode = 0775, .innerMode = 0775, .fileMode = 0664};
-  const std::pair<Situation, const char*> situations[] = {
-      {{.name = "folders that the user's own group may write",
-        .group = Group::ownersAlone,
-        .reads = true,
-        .writes = true},
-       ""},
-      {{.name = "folders that the user's group may write, which names another member",
-        .group = Group::ownersAndAnother,
-        .reads = false,
-        .writes = true},
-       "another"},
-      {{.name = "folders that a group the user shares may write",
-        .group = Group::shared,
-        .reads = false,
-        .writes = true},
-       ""},
+  // As `umask 002` makes them. A group's members are every user whose primary group it is, and
+  // every name in its list; it is the owner's alone when it has members, and they are all the owner.
+  struct Case {
+    Situation situation;
+    /// The names in the list of the owner's own group.
+    const char* ownMembers = "";
+    gid_t anothersGroup = kAnotherUser;
   };
-  for (auto [situation, members] : situations) {
-    situation.mode = kUmask002.mode;
-    situation.innerMode = kUmask002.innerMode;
-    situation.fileMode = kUmask002.fileMode;
-    const UserLists lists(members);
-    expectEveryUseIn(situation);
+  const Case cases[] = {
+      {{.name = "folders that the user's own group may write", .group = Group::ownersAlone, .reads = true}},
+      {{.name = "folders that the user's group may write, which names another member",
+        .group = Group::ownersAlone},
+       "another"},
+      {{.name = "folders that a group the user shares may write", .group = Group::shared}},
+      // As where every user's primary group is the same, with no name in its list.
+      {{.name = "folders that the user's group may write, which is another user's primary group",
+        .group = Group::ownersAlone,
+        .isUserNotRoot = true},
+       "",
+       kUserWhoIsNotRoot},
+      // Such groups serve programs that are set to run with them.
+      {{.name = "folders that a group of no member may write",
+        .group = Group::ofNoOne,
+        .isUserNotRoot = true}},
+      {{.name = "folders that a group which names the user alone may write",
+        .group = Group::namingTheUser,
+        .isUserNotRoot = true,
+        .reads = true}},
+  };
+  for (Case each : cases) {
+    each.situation.mode = 0775;
+    each.situation.innerMode = 0775;
+    each.situation.fileMode = 0664;
+    each.situation.writes = true;
+    const UserLists lists(each.ownMembers, each.anothersGroup);
+    expectEveryUseIn(each.situation);
   }
 }
 
@@ -588,6 +627,12 @@ TEST(OwnFolders, OnlyTheCertificatesThatAreReadAreChecked) {
          chown((folder / "backup").c_str(), kAnotherUser, kAnotherUser);
        },
        true},
+      {"a subfolder of root's that the user may not open", distrusted,
+       [](const fs::path& folder) {
+         fs::create_directory(folder / "private");
+         chmod((folder / "private").c_str(), 0700);
+       },
+       true, true},
       {"a socket", distrusted, [](const fs::path& folder) { makeSocket(folder / "agent"); }, true},
       {"a dangling link", distrusted,
        [](const fs::path& folder) { fs::create_symlink(folder / "gone.pem", folder / "old.pem"); }, true},
@@ -648,8 +693,9 @@ TEST(OwnFolders, OnlyTheCertificatesThatAreReadAreChecked) {
   }
 }
 
-/// How the library's own folders are read when what leads to them cannot be opened.
-TEST(OwnFolders, WhatTheProcessCannotSeeIsMissingUnlessItIsTheUsersOwn) {
+/// How the library's own folders are read when they, or what leads to them, cannot be opened. Only
+/// what leads to them may be missing: nothing in them can be, whoever owns it.
+TEST(OwnFolders, WhatTheProcessCannotSeeAboveTheLibrarysFolderIsMissingUnlessItIsTheUsersOwn) {
   if (const std::string reason = enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
   const UserLists lists("");
   enum class Outcome { open, missing, refused };
@@ -687,18 +733,43 @@ TEST(OwnFolders, WhatTheProcessCannotSeeIsMissingUnlessItIsTheUsersOwn) {
          return scratch / "local/share";
        },
        Outcome::missing},
-      {"a folder of root's that the user may not open, in the user's own",
-       [&](const fs::path& scratch) {
-         fs::create_directories(scratch / "home/ZVFoundation/Keys");
-         ofUser(scratch / "home", 0700);
-         chmod((scratch / "home/ZVFoundation").c_str(), 0700);
-         return scratch / "home";
+      {"another user's folder given as the base",
+       [](const fs::path& scratch) {
+         fs::create_directories(scratch / "theirs/ZVFoundation/Keys");
+         chown((scratch / "theirs").c_str(), kAnotherUser, kAnotherUser);
+         chmod((scratch / "theirs").c_str(), 0700);
+         return scratch / "theirs";
        },
        Outcome::missing},
       {"the user's own folder that the user made unreadable",
        [&](const fs::path& scratch) {
          fs::create_directories(scratch / "home/ZVFoundation/Keys");
          ofUser(scratch / "home", 0);
+         return scratch / "home";
+       },
+       Outcome::refused},
+      // As a program run with `sudo` leaves it.
+      {"the library's folder of root's, which the user may not open",
+       [&](const fs::path& scratch) {
+         fs::create_directories(scratch / "home/ZVFoundation/Keys");
+         ofUser(scratch / "home", 0700);
+         chmod((scratch / "home/ZVFoundation").c_str(), 0700);
+         return scratch / "home";
+       },
+       Outcome::refused},
+      {"a folder of root's inside the user's own, which the user may not open",
+       [&](const fs::path& scratch) {
+         fs::create_directories(scratch / "home/ZVFoundation/Keys");
+         chmod((scratch / "home/ZVFoundation/Keys").c_str(), 0700);
+         ofUser(scratch / "home/ZVFoundation", 0700);
+         ofUser(scratch / "home", 0700);
+         return scratch / "home";
+       },
+       Outcome::refused},
+      {"a file of root's in the place of the library's folder",
+       [&](const fs::path& scratch) {
+         ofUser(scratch / "home", 0700);
+         write(scratch / "home/ZVFoundation", "");
          return scratch / "home";
        },
        Outcome::refused},
@@ -726,6 +797,54 @@ TEST(OwnFolders, WhatTheProcessCannotSeeIsMissingUnlessItIsTheUsersOwn) {
     EXPECT_EQ(log.contains("it is taken as missing"), each.outcome == Outcome::missing)
         << ::testing::PrintToString(log.entries());
     EXPECT_EQ(log.contains("none is read"), each.outcome == Outcome::refused);
+    EXPECT_EQ(log.contains("it cannot be opened"), each.outcome != Outcome::open);
+  }
+}
+
+/// The one file that a use stores in `folder`.
+fs::path storedFile(const fs::path& folder) {
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_regular_file()) return entry.path();
+  }
+  return {};
+}
+
+/// The library's folder, a folder in it and a file in it, each root's and closed to the user in
+/// turn, as a program run with `sudo` leaves them: none is missing, so each is refused.
+TEST(OwnFolders, WhatCannotBeOpenedInTheLibrarysFolderIsRefusedWhoeverOwnsIt) {
+  if (const std::string reason = enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
+  const UserLists lists("");
+  shareAuthorities();
+  const std::pair<const char*, std::function<fs::path(const fs::path& folder)>> closedToTheUser[] = {
+      {"the library's folder", [](const fs::path& folder) { return folder; }},
+      {"the folder that holds the file",
+       [](const fs::path& folder) { return storedFile(folder).parent_path(); }},
+      {"the file", [](const fs::path& folder) { return storedFile(folder); }},
+  };
+  static int cases = 0;
+  for (const auto& [what, pick] : closedToTheUser) {
+    const bool isTheLibrarysFolder = what == closedToTheUser[0].first;
+    for (const Use& use : kUses) {
+      if (!use.read) continue;
+      SCOPED_TRACE(std::string(what) + ", " + use.name);
+      const std::string tag = "closed-" + std::to_string(++cases);
+      const Situation situation{.name = what, .isUserNotRoot = true};
+      const FolderInPlace inPlace(use.place(), situation,
+                                  [&](const fs::path& folder) { use.store(folder, tag); });
+      const fs::path closed = pick(inPlace.folder());
+      // Known hosts are kept in the library's folder itself.
+      if (!isTheLibrarysFolder && closed == inPlace.folder()) continue;
+      ASSERT_EQ(chown(closed.c_str(), 0, 0), 0) << closed;
+      ASSERT_EQ(chmod(closed.c_str(), fs::is_directory(closed) ? 0700 : 0600), 0) << closed;
+      const AsUserWhoIsNotRoot user;
+      const test::CapturedLog log;
+      use.read(false, tag);
+      use.read(false, tag);
+      if (use.refusedDecides) use.refusedDecides();
+      EXPECT_EQ(refusalsOf(log, closed, ": it cannot be opened (Permission denied); "), 1U)
+          << ::testing::PrintToString(log.entries());
+      EXPECT_FALSE(log.contains("it is taken as missing"));
+    }
   }
 }
 

@@ -12,8 +12,9 @@ namespace zv {
 /// under its name and ".damaged" (then "-2" and on to "-100", when that is taken), and the log says
 /// so. Bytes that one of these copies holds already are not kept again, and no copy is ever changed;
 /// when all hundred names hold other bytes, the file is written over without a copy, and the log
-/// says so once. Where another user could have put the file there or changed it, it reads as no
-/// preferences, and the log says why, once.
+/// says so once. Where another user could have put the file there or changed it, or where it, or the
+/// library's folders that hold it, cannot be opened, whoever's they are, it reads as no preferences,
+/// and the log says why, once.
 
 /// The identifier of the preferences that every application shares.
 inline constexpr const char* NSGlobalDomain = "NSGlobalDomain";

@@ -21,8 +21,11 @@ class ZV_EXPORT SecTrust : public NSObject {
  public:
   /// Verifies `certificates`, the server's own first, at the time of the current `Clock` against
   /// the system's roots and the user's certificates. Whether they name `host` is not examined: that
-  /// is the business of the connection. While the user's distrusted certificates cannot be read, or
-  /// another user could have changed them, every chain is denied.
+  /// is the business of the connection. While the user's distrusted certificates, or the library's
+  /// folders that hold them, cannot be opened or read, whoever's they are, or another user could
+  /// have changed them, every chain is denied; trusted certificates in such a state count as none.
+  /// Only a data folder that is someone else's and closed to the process (root's home, given to a
+  /// process that is not root) leaves both lists empty.
   static Ref<SecTrust> evaluate(const Ref<NSArray>& certificates, const Ref<NSString>& host);
 
   const Ref<NSArray>& certificates() const { return _certificates; }

@@ -91,39 +91,81 @@ void logRefusal(int parent, const char* name, const std::string& path, const std
   }
 }
 
-/// Fills `entry` by one of the reentrant look-ups of the user and group databases, growing `buffer`
-/// as it asks; false when there is no such entry, or it cannot be looked up.
-template <class Entry, class Id>
-bool lookUp(int (*lookUpById)(Id, Entry*, char*, std::size_t, Entry**), Id id, Entry& entry,
-            std::vector<char>& buffer) {
+/// Calls `lookUp` with a buffer, for one of the reentrant calls of the user and group databases,
+/// and again with a larger one while the entry does not fit; what the last call gave, which is
+/// `ERANGE` for an entry beyond the most that is given.
+template <class LookUp>
+int withRoomFor(std::vector<char>& buffer, const LookUp& lookUp) {
+  constexpr std::size_t kFirstBytes = 1024;
   // A group of a great many members still fits; one beyond this is taken as unknown.
   constexpr std::size_t kMostBytes = std::size_t{1} << 22;
-  buffer.resize(1024);
+  buffer.resize(std::max(buffer.size(), kFirstBytes));
   for (;;) {
-    Entry* found = nullptr;
-    const int error = lookUpById(id, &entry, buffer.data(), buffer.size(), &found);
-    if (error == 0) return found != nullptr;
-    if (error != ERANGE || buffer.size() >= kMostBytes) return false;
+    const int error = lookUp(buffer.data(), buffer.size());
+    if (error != ERANGE || buffer.size() >= kMostBytes) return error;
     buffer.resize(buffer.size() * 2);
   }
 }
 
-/// Whether the group of what `status` describes is its owner's alone: the owner's primary group,
-/// whose list of members names no one else, as a system that gives each user a group of their own
-/// makes it. A group that cannot be looked up may be shared.
+/// Fills `entry` by one of the reentrant look-ups by number; false when there is no such entry, or
+/// it cannot be looked up.
+template <class Entry, class Id>
+bool lookUp(int (*lookUpById)(Id, Entry*, char*, std::size_t, Entry**), Id id, Entry& entry,
+            std::vector<char>& buffer) {
+  Entry* found = nullptr;
+  const int error = withRoomFor(
+      buffer, [&](char* bytes, std::size_t size) { return lookUpById(id, &entry, bytes, size, &found); });
+  return error == 0 && found != nullptr;
+}
+
+/// Whether every user whose primary group is `group` is `owner`, walking the whole user database;
+/// each one found is added to `members`. False when the walk fails, as it may have missed one. The
+/// C library keeps one place in the database for the whole process, so the library's own walks take
+/// turns, and each starts from the top.
+bool isPrimaryGroupOfOwnerAlone(gid_t group, uid_t owner, int& members) {
+  static std::mutex walking;
+  const std::lock_guard lock(walking);
+  // Ended however the walk is left, by a cancelled thread too, so that the next starts afresh.
+  struct Walk {
+    Walk() { setpwent(); }
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+    ~Walk() { endpwent(); }
+  } const walk;
+  std::vector<char> buffer;
+  for (;;) {
+    passwd user{};
+    passwd* found = nullptr;
+    // An entry that did not fit is read again into the larger buffer.
+    const int error = withRoomFor(
+        buffer, [&](char* bytes, std::size_t size) { return getpwent_r(&user, bytes, size, &found); });
+    if (found == nullptr) return error == ENOENT;  // The end of the database, or a failure.
+    if (user.pw_gid != group) continue;
+    ++members;
+    if (user.pw_uid != owner) return false;
+  }
+}
+
+/// Whether the group of what `status` describes is its owner's alone. Its members are every user
+/// whose primary group it is, and every name in its list; it is the owner's alone when it has at
+/// least one member, and every member is the owner. A group of no member serves programs that run
+/// with it, and so may write where no user of it could; a look-up or a walk that fails may have
+/// missed a member. Both count as shared. The walk reads the whole user database, so only what the
+/// group may write asks.
 bool isGroupOfOwnerAlone(const struct stat& status) {
   passwd owner{};
-  group ownGroup{};
+  group itsGroup{};
   std::vector<char> ownerBuffer;
   std::vector<char> groupBuffer;
-  if (!lookUp(getpwuid_r, status.st_uid, owner, ownerBuffer) || owner.pw_gid != status.st_gid ||
-      !lookUp(getgrgid_r, status.st_gid, ownGroup, groupBuffer)) {
+  if (!lookUp(getpwuid_r, status.st_uid, owner, ownerBuffer) ||
+      !lookUp(getgrgid_r, status.st_gid, itsGroup, groupBuffer)) {
     return false;
   }
-  for (char* const* member = ownGroup.gr_mem; member && *member; ++member) {
+  int members = 0;
+  for (char* const* member = itsGroup.gr_mem; member && *member; ++member, ++members) {
     if (std::strcmp(*member, owner.pw_name) != 0) return false;
   }
-  return true;
+  return isPrimaryGroupOfOwnerAlone(status.st_gid, status.st_uid, members) && members > 0;
 }
 
 /// Why what is open may not be read, or null. `isKeptFromOthers`: whether the folder that holds it
@@ -137,11 +179,12 @@ const char* refusalOf(const struct stat& status, uid_t holderOwner, bool isKeptF
   return isGroupOfOwnerAlone(status) ? nullptr : "a group that others may share may write in it";
 }
 
-/// Whether what could not be opened at `path`, for `reason`, is to be taken as missing: what
-/// belongs to someone else and this process may not see (`EACCES`), or is not a folder (`ENOTDIR`),
-/// cannot have been planted for it. What stops the opening is the deepest step of the path that can
-/// be examined; when that is the user's own, the user made it so, and it is still refused. A link
-/// whose end cannot be examined counts as the link's, and so as the user's.
+/// Whether the folder at `path`, which leads to the library's own folders and could not be opened
+/// for `reason`, is to be taken as missing: what belongs to someone else and this process may not
+/// see (`EACCES`), or is not a folder (`ENOTDIR`), cannot have been planted for it. What stops the
+/// opening is the deepest step of the path that can be examined; when that is the user's own, the
+/// user made it so, and it is still refused. A link whose end cannot be examined counts as the
+/// link's, and so as the user's.
 bool isOutOfSight(std::string path, int reason) {
   if (reason != EACCES && reason != ENOTDIR) return false;
   for (;;) {
@@ -151,6 +194,18 @@ bool isOutOfSight(std::string path, int reason) {
     if ((errno != EACCES && errno != ENOTDIR) || slash == std::string::npos || path.size() <= 1) return false;
     path.resize(std::max<std::size_t>(slash, 1));
   }
+}
+
+/// Whether the entry `name` of `folder`, which could not be opened, is no regular file where it
+/// stands, or at the end of a link in its place that may be followed there.
+bool isStandingNotRegularFile(const OwnReading& folder, const char* name) {
+  struct stat standing{};
+  if (fstatat(folder.descriptor.get(), name, &standing, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  if (S_ISLNK(standing.st_mode) && (!isOwnedBy(standing.st_uid, folder.status.st_uid, Rule::read) ||
+                                    fstatat(folder.descriptor.get(), name, &standing, 0) != 0)) {
+    return false;
+  }
+  return !S_ISREG(standing.st_mode);
 }
 
 constexpr const char* kTakenAsMissing = "it is taken as missing";
@@ -229,28 +284,20 @@ OwnReading readOwnEntry(const OwnReading& folder, const char* name, int flags, c
   entry.descriptor = FileDescriptor(
       openWithLinkOf(folder.descriptor.get(), name, flags, folder.status.st_uid, Rule::read, isLink));
   // What is passed over is never read, so that nothing in it could mislead.
-  const auto isPassedOver = [&](const struct stat& status) {
-    return notRegular == NotRegularFiles::passOver && !S_ISREG(status.st_mode);
-  };
+  const bool passesOver = notRegular == NotRegularFiles::passOver;
   std::string reason;
   if (!entry.descriptor) {
     const int failure = errno;
     if (failure == ENOENT) return entry;
-    // A socket, say, cannot be opened at all; it is examined where it stands, through the user's link.
-    struct stat standing{};
-    if (failure != EPERM && fstatat(folder.descriptor.get(), name, &standing, 0) == 0 &&
-        isPassedOver(standing)) {
-      return entry;
-    }
+    // A socket cannot be opened at all, nor root's folder by the user; such are examined where they
+    // stand. Anything else in the library's own folders that cannot be opened, whoever's it is,
+    // might have held what takes trust away, and is refused.
+    if (failure != EPERM && passesOver && isStandingNotRegularFile(folder, name)) return entry;
     reason = failure == EPERM ? "it is a link of another user"
                               : std::string("it cannot be opened (") + g_strerror(failure) + ')';
-    if (failure != EPERM && isOutOfSight(entry.path, failure)) {
-      logRefusal(folder.descriptor.get(), name, entry.path, reason, kTakenAsMissing);
-      return entry;
-    }
   } else if (fstat(entry.descriptor.get(), &entry.status) != 0) {
     reason = std::string("it cannot be examined (") + g_strerror(errno) + ')';
-  } else if (isPassedOver(entry.status)) {
+  } else if (passesOver && !S_ISREG(entry.status.st_mode)) {
     // Examined from the very descriptor that was opened, so that no swap can slip a file past.
     entry.descriptor = FileDescriptor();
     return entry;

@@ -60,25 +60,30 @@ struct OwnReading {
 
 /// Opens, to read them, the folders `names`, each inside the one before, within `base`. Reading
 /// makes nothing and changes no mode. It refuses only what someone else could have put there or
-/// changed: a folder that others may write, or a group that is not its owner's alone (the owner's
-/// primary group, which names no other member); and a link or a folder that neither the user, nor
-/// root, nor the owner of the folder above made. So it reads the user's own links, a folder on a
-/// read-only mount, of mode 0755 or made under `umask 002` with a group of the user's own, what root
-/// copied there, and the folders of the user whose home a process run as root was given. What is
-/// someone else's and cannot be opened for want of permission (`EACCES`), or is no folder
-/// (`ENOTDIR`), is missing, as nothing that the process cannot see can have been planted for it;
-/// the user's own that the user made unreadable, and every other failure to open, are refused. A
+/// changed: a folder that others may write, or a group that is not its owner's alone (one whose
+/// members, every user whose primary group it is and every name in its list, are at least one, and
+/// all the owner); and a link or a folder that neither the user, nor root, nor the owner of the
+/// folder above made. So it reads the user's own links, a folder on a read-only mount, of mode 0755
+/// or made under `umask 002` with a group of the user's own, what root copied there, and the
+/// folders of the user whose home a process run as root was given. Only `base` may be missing when
+/// it cannot be opened: when it, or a folder above it, cannot be opened for want of permission
+/// (`EACCES`) or is no folder (`ENOTDIR`), and the deepest step of its path that can be examined is
+/// someone else's, as nothing that the process cannot see can have been planted for it (a process
+/// that is not root, given root's home). Otherwise, and for `names` and all that they hold, what
+/// cannot be opened is refused, whoever's it is, as it might have held what takes trust away. A
 /// refusal is logged once for each thing refused, naming it, the reason, and `consequence`: what the
 /// caller gives instead, which must never trust more; what is taken as missing is logged once too.
 /// `base` is taken as given.
 OwnReading readOwnFolder(const Ref<NSString>& base, std::initializer_list<const char*> names,
                          const char* consequence);
 
-/// Opens the entry `name` of an open `folder`, with the flags of `open(2)`, under the same rule. A
-/// file that others may write is refused too, unless the folder that holds it keeps them out. With
-/// `passOver`, what is not a regular file (after the user's own links) is missing, whoever's it is,
-/// and a regular file is checked from the very descriptor that is returned; `flags` should then hold
-/// `O_NONBLOCK`, so that opening a pipe cannot wait.
+/// Opens the entry `name` of an open `folder`, with the flags of `open(2)`, under the same rule:
+/// what cannot be opened is refused, unless it is not there. A file that others may write is
+/// refused too, unless the folder that holds it keeps them out. With `passOver`, what is not a
+/// regular file is missing, whoever's it is: as it was opened, or, where it cannot be opened (a
+/// socket, a folder that the user may not open), as it stands, through a link of one that the rule
+/// takes. A regular file is checked from the very descriptor that is returned; `flags` should then
+/// hold `O_NONBLOCK`, so that opening a pipe cannot wait.
 OwnReading readOwnEntry(const OwnReading& folder, const char* name, int flags, const char* consequence,
                         NotRegularFiles notRegular = NotRegularFiles::check);
 

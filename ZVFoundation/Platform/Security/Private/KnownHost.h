@@ -14,8 +14,9 @@ namespace zv {
 /// The user's "~/.ssh/known_hosts" and the system's list decide where they name the server, and are
 /// never written. Any other server is held to the key that it showed first, which is remembered in
 /// "ZVFoundation/known_hosts" under the XDG data folder. That list is written under the rule of
-/// `openOwnFolder` and read under that of `readOwnFolder`; while it cannot be read, no key is taken
-/// for a server that it would decide.
+/// `openOwnFolder` and read under that of `readOwnFolder`; while it, or the library's folder that
+/// holds it, cannot be opened or read, whoever's they are, no key is taken for a server that it
+/// would decide.
 class KnownHost {
  public:
   static constexpr int kDefaultPort = 22;
