@@ -1,8 +1,11 @@
+#include <glib.h>
+
 #include <condition_variable>
 #include <deque>
 #include <thread>
 
 #include "Benchmarks/Support/Ratio.h"
+#include "ZVFoundation/Platform/Scheduling/NSRunLoop.h"
 #include "ZVFoundation/Source/Core/Runtime/ZVQueue.h"
 #include "ZVFoundation/Source/Core/Text/NSString+ZVExtensions.h"
 
@@ -55,6 +58,44 @@ void runBatches(benchmark::State& state) {
 
 const bench::Ratio queue("Runtime: ZVQueue with one processor / bare mutex-and-condition queue", 3,
                          runBatches<ZVQueue, 1U>, runBatches<BareQueue>);
+
+constexpr int kTurnsPerBatch = 10'000;
+
+/// Each call is made on a turn of the loop of its own, as a delegate's call is.
+void performEachOnATurn(benchmark::State& state) {
+  const auto loop = NSRunLoop::currentRunLoop();
+  for ([[maybe_unused]] auto iteration : state) {
+    int count = 0;
+    for (int i = 0; i < kTurnsPerBatch; ++i) {
+      loop->perform([&count] { ++count; });
+      loop->runMode(NSDefaultRunLoopMode, NSDate::distantFuture());
+    }
+  }
+}
+
+/// The least that a turn of a GLib loop for one call can be.
+void idleSourceEachOnATurn(benchmark::State& state) {
+  GMainContext* const context = g_main_context_new();
+  const GSourceFunc count = [](gpointer counter) {
+    ++*static_cast<int*>(counter);
+    return G_SOURCE_REMOVE;
+  };
+  for ([[maybe_unused]] auto iteration : state) {
+    int counter = 0;
+    for (int i = 0; i < kTurnsPerBatch; ++i) {
+      GSource* const idle = g_idle_source_new();
+      g_source_set_callback(idle, count, &counter, nullptr);
+      g_source_attach(idle, context);
+      g_source_unref(idle);
+      g_main_context_iteration(context, TRUE);
+    }
+  }
+  g_main_context_unref(context);
+}
+
+const bench::Ratio turn(
+    "Runtime: a run loop's call on a turn of its own / an idle source on a bare GLib context", 4,
+    performEachOnATurn, idleSourceEachOnATurn);
 
 const std::u16string kNeedle = u"LOCATION:Room";
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <glib.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -32,13 +34,25 @@ inline constexpr ThreadEnding kThreadEndings[] = {
   _exit(failure.empty() ? 0 : 1);
 }
 
-/// Runs `check` in a process of its own, which a swallowed forced unwind would end with SIGABRT. The
-/// process has threads, so it is started afresh rather than forked from the test.
-/// `check` gives what went wrong, or nothing.
-#define EXPECT_ONLY_THE_THREAD_ENDS(check)                                           \
-  do {                                                                               \
-    GTEST_FLAG_SET(death_test_style, "threadsafe");                                  \
-    EXPECT_EXIT(::zv::test::exitReporting(check), ::testing::ExitedWithCode(0), ""); \
+/// Makes GLib's criticals end the process, as `G_DEBUG=fatal-criticals` does for a host that tests
+/// with it.
+inline void makeGLibCriticalsFatal() {
+  const GLogLevelFlags fatal = g_log_set_always_fatal(G_LOG_LEVEL_CRITICAL);
+  g_log_set_always_fatal(static_cast<GLogLevelFlags>(fatal | G_LOG_LEVEL_CRITICAL));
+}
+
+/// Runs `check` in a process of its own, which a swallowed forced unwind would end with SIGABRT, and
+/// GLib's report of state that the unwind left broken with SIGTRAP. The process has threads, so it is
+/// started afresh rather than forked from the test. `check` gives what went wrong, or nothing.
+#define EXPECT_ONLY_THE_THREAD_ENDS(check)                                                  \
+  do {                                                                                      \
+    GTEST_FLAG_SET(death_test_style, "threadsafe");                                         \
+    EXPECT_EXIT(                                                                            \
+        {                                                                                   \
+          ::zv::test::makeGLibCriticalsFatal();                                             \
+          ::zv::test::exitReporting(check);                                                 \
+        },                                                                                  \
+        ::testing::ExitedWithCode(0), ::testing::Not(::testing::HasSubstr("CRITICAL **"))); \
   } while (false)
 
 }  // namespace zv::test

@@ -4,18 +4,21 @@
 #include <atomic>
 #include <bit>
 #include <cstdint>
+#include <functional>
 #include <future>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "Tests/Support/Doubles.h"
+#include "Tests/Support/Environment.h"
 #include "Tests/Support/ProcessThreads.h"
 #include "Tests/Support/RecordedLoad.h"
 #include "Tests/Support/Testing.h"
 #include "Tests/Support/ThreadEndings.h"
 #include "ZVFoundation/Platform/Scheduling/NSOperation.h"
 #include "ZVFoundation/Platform/Scheduling/NSRunLoop.h"
+#include "ZVFoundation/Platform/URLLoading/NSURLConnection.h"
 #include "ZVFoundation/Platform/URLLoading/NSURLError.h"
 #include "ZVFoundation/Platform/URLLoading/NSURLProtocol.h"
 #include "ZVFoundation/Platform/Values/NSDate.h"
@@ -97,20 +100,59 @@ std::string onAZVQueue(const Ending& ending) {
   return logFor(ending, log);
 }
 
+/// Has the current run loop call `end`, and then the call that sets `laterRan`.
+using RunLoopCalls = std::function<void(void (*end)(), std::atomic<bool>& laterRan)>;
+
 /// The thread whose run loop made the call ends, or its loop makes the next call; the process goes on.
-std::string onARunLoop(const Ending& ending) {
+std::string onARunLoop(const Ending& ending, const RunLoopCalls& schedule) {
   const test::CapturedLog log;
   std::atomic<bool> laterRan = false;
   std::thread([&] {
-    const auto runLoop = NSRunLoop::currentRunLoop();
-    runLoop->perform([end = ending.end] { end(); });
-    runLoop->perform([&] { laterRan = true; });
-    while (!laterRan) runLoop->runMode(NSDefaultRunLoopMode, NSDate::distantFuture());
+    schedule(ending.end, laterRan);
+    while (!laterRan) NSRunLoop::currentRunLoop()->runMode(NSDefaultRunLoopMode, NSDate::distantFuture());
   }).join();
   if (laterRan == ending.endsTheThread) {
     return laterRan ? "The thread went on after it ended" : "The run loop made no further call";
   }
   return logFor(ending, log);
+}
+
+std::string inARunLoopsCall(const Ending& ending) {
+  return onARunLoop(ending, [](void (*end)(), std::atomic<bool>& laterRan) {
+    NSRunLoop::currentRunLoop()->perform([end] { end(); });
+    NSRunLoop::currentRunLoop()->perform([&] { laterRan = true; });
+  });
+}
+
+std::string inATimersCall(const Ending& ending) {
+  return onARunLoop(ending, [](void (*end)(), std::atomic<bool>& laterRan) {
+    NSRunLoop::currentRunLoop()->addTimer(NSTimer::timerWithTimeInterval(0, [end] { end(); }));
+    NSRunLoop::currentRunLoop()->addTimer(NSTimer::timerWithTimeInterval(0, [&] { laterRan = true; }));
+  });
+}
+
+/// Ends the thread when it hears the response, and notes that the loading finished.
+class EndingDelegate : public NSObject, public NSURLConnectionDelegate {
+ public:
+  EndingDelegate(void (*end)(), std::atomic<bool>& finished) : _end(end), _finished(finished) {}
+
+  void connectionDidReceiveResponse(const Ref<NSURLConnection>&, const Ref<NSURLResponse>&) override {
+    _end();
+  }
+  void connectionDidFinishLoading(const Ref<NSURLConnection>&) override { _finished = true; }
+
+ private:
+  void (*_end)();
+  std::atomic<bool>& _finished;
+};
+
+std::string inAConnectionDelegate(const Ending& ending) {
+  const test::ScratchFolder folder;
+  const std::string url = "file://" + folder.write("loaded", "abc");
+  return onARunLoop(ending, [&](void (*end)(), std::atomic<bool>& laterRan) {
+    NSURLConnection::connectionWithRequest(NSURLRequest::requestWithURL(NSURL::URLWithString(url)),
+                                           make<EndingDelegate>(end, laterRan));
+  });
 }
 
 /// Serves "ending:" by ending the thread of the loading.
@@ -155,7 +197,9 @@ TEST(WorkThatEndsItsThreadDeathTest, EndsOnlyItsThreadAndTheWorkAroundItGoesOn) 
   const std::pair<const char*, std::string (*)(const Ending&)> places[] = {
       {"an operation's main", onAnOperationQueue},
       {"a ZVQueue invocation", onAZVQueue},
-      {"a call on a run loop", onARunLoop},
+      {"a call on a run loop", inARunLoopsCall},
+      {"a timer on a run loop", inATimersCall},
+      {"an NSURLConnection delegate's callback", inAConnectionDelegate},
       {"a URL protocol's startLoading", inAURLProtocol},
   };
   std::vector<Ending> endings;

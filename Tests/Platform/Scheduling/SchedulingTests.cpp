@@ -88,6 +88,42 @@ TEST(NSRunLoop, LetsAnExceptionOutOfRunModeAndGoesOn) {
   EXPECT_TRUE(didRun);
 }
 
+/// A run that a call of the loop starts, or a GLib source of the host's on its context, makes the
+/// calls that are due then, and lets their exception out.
+TEST(NSRunLoop, ServesTheRunsThatItsCallsAndOtherSourcesStart) {
+  const auto loop = NSRunLoop::currentRunLoop();
+  std::string calls;
+  const auto runInside = [&] {
+    calls += '(';
+    EXPECT_RAISES(loop->runMode(NSDefaultRunLoopMode, NSDate::distantFuture()), NSRangeException);
+    EXPECT_TRUE(loop->runMode(NSDefaultRunLoopMode, NSDate::distantFuture()));
+    calls += ')';
+  };
+  const auto scheduleInner = [&] {
+    loop->perform([] { NSException::raise(NSRangeException, "out"); });
+    loop->perform([&] { calls += 'a'; });
+  };
+
+  loop->perform(runInside);
+  scheduleInner();
+  test::runPendingCalls();
+  EXPECT_EQ(calls, "(a)");
+
+  calls.clear();
+  std::function<void()> fromSource = [&] {
+    scheduleInner();
+    runInside();
+  };
+  GSource* const idle = g_idle_source_new();
+  g_source_set_callback(
+      idle, [](gpointer call) { return (*static_cast<std::function<void()>*>(call))(), G_SOURCE_REMOVE; },
+      &fromSource, nullptr);
+  g_source_attach(idle, loop->contextForMode());
+  g_source_unref(idle);
+  test::runPendingCalls();
+  EXPECT_EQ(calls, "(a)");
+}
+
 TEST(NSTimer, FollowsTheClockAndLetsGoOfItsTarget) {
   test::MovableClock clock;
   std::string fired;

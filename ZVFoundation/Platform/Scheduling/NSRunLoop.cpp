@@ -32,8 +32,46 @@ int millisecondsIn(NSTimeInterval seconds) {
   return seconds > 0 ? static_cast<int>(std::min<double>(std::ceil(seconds * 1000), INT_MAX)) : 0;
 }
 
-/// Where an exception waits for `runMode` while GLib's frames unwind; null under another main loop.
-constinit thread_local std::exception_ptr* escapingException = nullptr;
+/// The innermost `runMode` of a thread. Its mode's source leaves the calls that are due to it, and
+/// it makes them once GLib's iteration has returned: a call that ends the thread then unwinds no frame
+/// of GLib's, whose dispatch keeps state that an unwind would skip (it would leave the dispatched
+/// source referenced, and a null entry that the context's last unref reports as a critical).
+struct RunningMode {
+  GSource* source;
+  /// What `g_main_depth` gives while GLib dispatches this run's own iteration.
+  int dispatchDepth;
+  bool isDue = false;
+  /// The first exception of a call, which comes out of `runMode`.
+  std::exception_ptr raised = nullptr;
+};
+
+/// Null under another main loop.
+constinit thread_local RunningMode* innermostRun = nullptr;
+
+/// Makes `run` the innermost for as long as it lives.
+class RunningModeScope {
+ public:
+  explicit RunningModeScope(RunningMode& run) : _outer(std::exchange(innermostRun, &run)) {}
+  RunningModeScope(const RunningModeScope&) = delete;
+  RunningModeScope& operator=(const RunningModeScope&) = delete;
+  ~RunningModeScope() { innermostRun = _outer; }
+
+ private:
+  RunningMode* _outer;
+};
+
+/// Sets `hasTimedOut` once `milliseconds` have passed and nothing else is ready.
+AttachedSource attachTimeout(GMainContext* context, int milliseconds, bool& hasTimedOut) {
+  AttachedSource timeout(g_timeout_source_new(static_cast<guint>(milliseconds)));
+  const GSourceFunc noteTimeout = [](gpointer flag) {
+    *static_cast<bool*>(flag) = true;
+    return G_SOURCE_REMOVE;
+  };
+  g_source_set_callback(timeout.get(), noteTimeout, &hasTimedOut, nullptr);
+  g_source_set_priority(timeout.get(), G_MAXINT);
+  g_source_attach(timeout.get(), context);
+  return timeout;
+}
 
 /// Call from a handler.
 void passOnCurrentException() noexcept {
@@ -42,8 +80,8 @@ void passOnCurrentException() noexcept {
     NSLog("A foreign exception was raised on a run loop.");
     return;
   }
-  if (escapingException && !*escapingException) {
-    *escapingException = std::current_exception();
+  if (innermostRun && !innermostRun->raised) {
+    innermostRun->raised = std::current_exception();
     return;
   }
   try {
@@ -75,6 +113,24 @@ class NSRunLoop::Schedule : public std::enable_shared_from_this<Schedule> {
       if (mode.calls.empty()) g_main_context_wakeup(mode.context.get());
       mode.calls.emplace(turn, &name == &modes.back() ? std::exchange(call, {}) : call);
     }
+  }
+
+  /// One turn of the mode's context, waiting at most `milliseconds` for something to do. True if it
+  /// did something.
+  bool runOnce(const std::string& name, int milliseconds) {
+    Mode& mode = [&]() -> Mode& {
+      const std::lock_guard lock(_mutex);
+      return modeNamed(name);
+    }();
+    bool hasTimedOut = false;
+    const AttachedSource timeout = attachTimeout(mode.context.get(), milliseconds, hasTimedOut);
+    RunningMode run{.source = mode.source.get(), .dispatchDepth = g_main_depth() + 1};
+    const RunningModeScope scope(run);
+    while (!g_main_context_iteration(mode.context.get(), TRUE)) {
+    }
+    if (run.isDue) serveHandlingExceptions(mode);
+    if (run.raised) std::rethrow_exception(run.raised);
+    return !hasTimedOut;
   }
 
   void addTimer(const Ref<NSTimer>& timer, const std::string& name) {
@@ -127,9 +183,17 @@ class NSRunLoop::Schedule : public std::enable_shared_from_this<Schedule> {
 
   static gboolean dispatch(GSource* source, GSourceFunc, gpointer) {
     Mode& mode = *modeOf(source);
-    // A call that ends the thread ends it through GLib's frames too.
-    handlingExceptions([&] { mode.schedule->serve(mode); }, passOnCurrentException);
+    if (innermostRun && innermostRun->source == source && innermostRun->dispatchDepth == g_main_depth()) {
+      innermostRun->isDue = true;
+      return G_SOURCE_CONTINUE;
+    }
+    // Under a loop other than `runMode`'s, a call that ends the thread unwinds that loop's frames too.
+    mode.schedule->serveHandlingExceptions(mode);
     return G_SOURCE_CONTINUE;
+  }
+
+  void serveHandlingExceptions(Mode& mode) {
+    handlingExceptions([&] { serve(mode); }, passOnCurrentException);
   }
 
   Mode& modeNamed(const std::string& name) {
@@ -233,25 +297,7 @@ GMainContext* NSRunLoop::contextForMode(const Ref<NSString>& mode) {
 }
 
 bool NSRunLoop::runMode(const Ref<NSString>& mode, const Ref<NSDate>& limit) {
-  GMainContext* context = contextForMode(mode);
-  bool hasTimedOut = false;
-  const AttachedSource timeout(
-      g_timeout_source_new(static_cast<guint>(millisecondsIn(limit->timeIntervalSinceNow()))));
-  const GSourceFunc noteTimeout = [](gpointer flag) {
-    *static_cast<bool*>(flag) = true;
-    return G_SOURCE_REMOVE;
-  };
-  g_source_set_callback(timeout.get(), noteTimeout, &hasTimedOut, nullptr);
-  g_source_set_priority(timeout.get(), G_MAXINT);  // Served only when nothing else is ready.
-  g_source_attach(timeout.get(), context);
-
-  std::exception_ptr raised;
-  std::exception_ptr* const outer = std::exchange(escapingException, &raised);
-  while (!g_main_context_iteration(context, TRUE)) {
-  }
-  escapingException = outer;
-  if (raised) std::rethrow_exception(raised);
-  return !hasTimedOut;
+  return _schedule->runOnce(mode->UTF8String(), millisecondsIn(limit->timeIntervalSinceNow()));
 }
 
 void NSRunLoop::runUntilDate(const Ref<NSDate>& limit) {

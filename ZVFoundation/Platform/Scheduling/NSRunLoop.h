@@ -17,7 +17,9 @@ inline constexpr const char* NSDefaultRunLoopMode = "NSDefaultRunLoopMode";
 ///
 /// The default mode of the main run loop is GLib's default main context, so a GTK or Qt
 /// application serves it without doing anything. An exception that a call raises comes out of
-/// `runMode`; under another main loop, which it must not cross, it is logged.
+/// `runMode`; under another main loop, which it must not cross, it is logged. A call that `runMode`
+/// makes may end its thread (`pthread_exit`, a cancellation): it is made outside GLib's frames, so the
+/// thread's loop is torn down whole.
 class ZV_EXPORT NSRunLoop : public NSObject {
  public:
   ~NSRunLoop() override;
