@@ -14,6 +14,7 @@
 #include "Tests/Support/RecordedLoad.h"
 #include "Tests/Support/Testing.h"
 #include "Tests/Support/ThreadEndings.h"
+#include "Tests/Support/Waiting.h"
 #include "ZVFoundation/Platform/Scheduling/NSOperation.h"
 #include "ZVFoundation/Platform/Scheduling/NSRunLoop.h"
 #include "ZVFoundation/Platform/URLLoading/NSURLError.h"
@@ -141,10 +142,12 @@ std::string inAURLProtocol(const Ending& ending) {
   return {};
 }
 
-/// `check` for `ending`, and every foreign exception that it raised was freed.
+/// `check` for `ending`, and every foreign exception that it raised was freed. The work may tell of
+/// its end from inside the handler that frees the exception, so the count may come a moment later.
 std::string outcomeOf(std::string (*check)(const Ending&), const Ending& ending) {
   std::string failure = check(ending);
-  if (failure.empty() && foreignExceptionsFreed != foreignExceptionsRaised) {
+  const auto areAllFreed = [] { return foreignExceptionsFreed == foreignExceptionsRaised; };
+  if (failure.empty() && !test::waitUntil(areAllFreed)) {
     failure = std::to_string(foreignExceptionsRaised - foreignExceptionsFreed) +
               " foreign exceptions were not freed";
   }
