@@ -1,10 +1,11 @@
 #pragma once
 
-#include <chrono>
 #include <cstddef>
 #include <filesystem>
 #include <fstream>
-#include <thread>
+#include <tuple>
+
+#include "Tests/Support/Waiting.h"
 
 namespace zv::test {
 
@@ -24,12 +25,8 @@ inline std::ptrdiff_t threadsOfProcess() {
 /// The number of the process's threads once it is at most `count`, or after `seconds` at the latest,
 /// for the moment in which a joined thread may still hold its memory.
 inline std::ptrdiff_t threadsOfProcessOnceAtMost(std::ptrdiff_t count, double seconds = 10) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-  std::ptrdiff_t threads = threadsOfProcess();
-  while (threads > count && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    threads = threadsOfProcess();
-  }
+  std::ptrdiff_t threads = 0;
+  std::ignore = waitUntil([&] { return (threads = threadsOfProcess()) <= count; }, seconds);
   return threads;
 }
 

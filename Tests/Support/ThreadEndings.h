@@ -5,7 +5,12 @@
 #include <gtest/gtest.h>
 #include <pthread.h>
 #include <unistd.h>
+#include <unwind.h>
 
+#include <array>
+#include <atomic>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -32,6 +37,26 @@ inline constexpr ThreadEnding kThreadEndings[] = {
   if (!failure.empty()) std::fprintf(stderr, "%s\n", failure.c_str());
   std::fflush(stderr);
   _exit(failure.empty() ? 0 : 1);
+}
+
+/// The foreign exceptions that `raiseForeignException` has raised, and those that have been freed.
+inline std::atomic<int> foreignExceptionsRaised = 0;
+inline std::atomic<int> foreignExceptionsFreed = 0;
+
+/// Raises an exception as another language's runtime does, which C++ can catch only with `catch (...)`.
+/// Whoever catches it frees it as its handler ends.
+inline void raiseForeignException() {
+  auto* exception = new _Unwind_Exception{};
+  // Any class other than C++'s own marks the exception as another runtime's.
+  exception->exception_class =
+      std::bit_cast<std::uint64_t>(std::array{'Z', 'V', 'O', 'T', 'H', 'E', 'R', '\0'});
+  exception->exception_cleanup = [](_Unwind_Reason_Code, _Unwind_Exception* freed) {
+    ++foreignExceptionsFreed;
+    delete freed;
+  };
+  ++foreignExceptionsRaised;
+  _Unwind_RaiseException(exception);
+  exitReporting("Nothing caught the foreign exception");
 }
 
 /// Makes GLib's criticals end the process, as `G_DEBUG=fatal-criticals` does for a host that tests

@@ -1,9 +1,4 @@
-#include <unwind.h>
-
-#include <array>
 #include <atomic>
-#include <bit>
-#include <cstdint>
 #include <functional>
 #include <future>
 #include <string>
@@ -16,6 +11,7 @@
 #include "Tests/Support/RecordedLoad.h"
 #include "Tests/Support/Testing.h"
 #include "Tests/Support/ThreadEndings.h"
+#include "Tests/Support/Waiting.h"
 #include "ZVFoundation/Platform/Scheduling/NSOperation.h"
 #include "ZVFoundation/Platform/Scheduling/NSRunLoop.h"
 #include "ZVFoundation/Platform/URLLoading/NSURLConnection.h"
@@ -33,24 +29,6 @@ struct Ending {
   void (*end)();
   bool endsTheThread;
 };
-
-std::atomic<int> foreignExceptionsRaised = 0;
-std::atomic<int> foreignExceptionsFreed = 0;
-
-/// Raises an exception as another language's runtime does, which C++ can catch only with `catch (...)`.
-void raiseForeignException() {
-  auto* exception = new _Unwind_Exception{};
-  // Any class other than C++'s own marks the exception as another runtime's.
-  exception->exception_class =
-      std::bit_cast<std::uint64_t>(std::array{'Z', 'V', 'O', 'T', 'H', 'E', 'R', '\0'});
-  exception->exception_cleanup = [](_Unwind_Reason_Code, _Unwind_Exception* freed) {
-    ++foreignExceptionsFreed;
-    delete freed;
-  };
-  ++foreignExceptionsRaised;
-  _Unwind_RaiseException(exception);
-  test::exitReporting("Nothing caught the foreign exception");
-}
 
 /// What the work that did not end its thread left in the log.
 std::string logFor(const Ending& ending, const test::CapturedLog& log) {
@@ -183,11 +161,13 @@ std::string inAURLProtocol(const Ending& ending) {
   return {};
 }
 
-/// `check` for `ending`, and every foreign exception that it raised was freed.
+/// `check` for `ending`, and every foreign exception that it raised was freed. The work may tell of
+/// its end from inside the handler that frees the exception, so the count may come a moment later.
 std::string outcomeOf(std::string (*check)(const Ending&), const Ending& ending) {
   std::string failure = check(ending);
-  if (failure.empty() && foreignExceptionsFreed != foreignExceptionsRaised) {
-    failure = std::to_string(foreignExceptionsRaised - foreignExceptionsFreed) +
+  const auto areAllFreed = [] { return test::foreignExceptionsFreed == test::foreignExceptionsRaised; };
+  if (failure.empty() && !test::waitUntil(areAllFreed)) {
+    failure = std::to_string(test::foreignExceptionsRaised - test::foreignExceptionsFreed) +
               " foreign exceptions were not freed";
   }
   return failure;
@@ -204,7 +184,7 @@ TEST(WorkThatEndsItsThreadDeathTest, EndsOnlyItsThreadAndTheWorkAroundItGoesOn) 
   };
   std::vector<Ending> endings;
   for (const auto& [name, end] : test::kThreadEndings) endings.push_back({name, end, true});
-  endings.push_back({"a foreign exception", raiseForeignException, false});
+  endings.push_back({"a foreign exception", test::raiseForeignException, false});
   for (const auto& [place, check] : places) {
     for (const auto& ending : endings) {
       SCOPED_TRACE(std::string(ending.name) + " in " + place);

@@ -9,6 +9,7 @@
 #include <new>
 
 #include "ZVFoundation/Platform/Cryptography/CSSM.h"
+#include "ZVFoundation/Platform/Objects/Private/CurrentException.h"
 
 namespace zv::crypto {
 
@@ -32,20 +33,24 @@ T* required(T* pointer, CSSMResult otherwise = CSSM_ERROR_OUT_OF_MEMORY) {
 }
 
 /// Runs one call of the provider. The thread's OpenSSL error queue is left as it was, since a stray
-/// entry would fail the next TLS read on that thread.
+/// entry would fail the next TLS read on that thread. A thread that is ended inside it ends the process,
+/// as OpenSSL may be half way through work that it shares with other threads.
 template <class Body>
 CSSMResult resultOf(Body body) noexcept {
-  CSSMResult result = CSSM_OK;
   ERR_set_mark();
-  try {
-    body();
-  } catch (const Failure& failure) {
-    result = failure.result;
-  } catch (const std::bad_alloc&) {
-    result = CSSM_ERROR_OUT_OF_MEMORY;
-  } catch (...) {
-    result = CSSM_ERROR_INTERNAL;
-  }
+  const CSSMResult result = handlingExceptionsInside(
+      "a call of the cryptographic provider",
+      [&]() -> CSSMResult {
+        try {
+          body();
+          return CSSM_OK;
+        } catch (const Failure& failure) {
+          return failure.result;
+        } catch (const std::bad_alloc&) {
+          return CSSM_ERROR_OUT_OF_MEMORY;
+        }
+      },
+      [] { return CSSM_ERROR_INTERNAL; });
   ERR_pop_to_mark();
   return result;
 }

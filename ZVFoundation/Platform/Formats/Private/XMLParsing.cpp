@@ -9,6 +9,8 @@
 #include "ZVFoundation/Platform/Formats/NSXMLDocument.h"
 #include "ZVFoundation/Platform/Formats/Private/XMLLibrary.h"
 #include "ZVFoundation/Platform/Objects/CHandle.h"
+#include "ZVFoundation/Platform/Objects/NSLog.h"
+#include "ZVFoundation/Platform/Objects/Private/CurrentException.h"
 #include "ZVFoundation/Platform/Values/NSCharacterSet.h"
 
 namespace zv {
@@ -52,15 +54,21 @@ void refuseUnknownEntity(void* context, const xmlChar*) {
   readingOf(context).refusal = "The document refers to an entity that it does not define.";
 }
 
-/// Holds back what the handler throws, which must not pass through libxml2.
+/// Holds back what the handler throws, which must not pass through libxml2, and tells it nothing more.
+/// A foreign exception cannot be held back: it is logged, and the parse fails.
 template <class Call>
 void tellHandler(Reading& reading, Call call) noexcept {
-  if (reading.exception) return;
-  try {
-    call(*reading.handler);
-  } catch (...) {
-    reading.exception = std::current_exception();
-  }
+  if (reading.exception || reading.refusal) return;
+  handlingExceptionsInside(
+      "a callback of the XML parser", [&] { call(*reading.handler); },
+      [&] {
+        if (isForeignException()) {
+          NSLog("An exception was raised while a document was read: %@", describeCurrentException());
+          reading.refusal = "A foreign exception was raised while the document was read.";
+        } else {
+          reading.exception = std::current_exception();
+        }
+      });
 }
 
 void startElement(void* context, const xmlChar* name, const xmlChar* prefix, const xmlChar* uri,

@@ -25,6 +25,9 @@ class XMLContentHandler {
 xmlDoc* parseXMLTree(const Ref<NSData>& data, Ref<NSError>* error);
 
 /// Reads the same documents without building a tree. After a failure, what `handler` got is of no use.
+/// What `handler` throws is thrown on once libxml2 has returned, and the handler is told nothing more; a
+/// foreign exception, which cannot be kept, is logged and fails the parse. A handler that ends its thread
+/// ends the process, as libxml2 cannot be left half way.
 bool parseXMLContent(const Ref<NSData>& data, XMLContentHandler& handler, Ref<NSError>* error);
 
 }  // namespace zv

@@ -4,6 +4,7 @@
 
 #include <exception>
 
+#include "ZVFoundation/Platform/Objects/NSLog.h"
 #include "ZVFoundation/Platform/Objects/NSObject.h"
 
 namespace zv {
@@ -19,6 +20,13 @@ std::string describeCurrentException() {
     const std::type_info* type = abi::__cxa_current_exception_type();
     return "An exception of type " + (type ? nameOfClass(*type) : std::string("unknown"));
   }
+}
+
+void logThreadEndedInside(const char* call) noexcept {
+  NSLog(
+      "The thread was ended (by pthread_exit or a cancellation) inside %s, which cannot be left that way; "
+      "the process ends.",
+      call);
 }
 
 }  // namespace zv

@@ -33,6 +33,30 @@ __attribute__((no_sanitize("null"), noinline)) std::invoke_result_t<Work&> handl
   }
 }
 
+/// Logs that the thread was ended inside `call`, which cannot be left that way, and that the process ends.
+void logThreadEndedInside(const char* call) noexcept;
+
+/// As `handlingExceptions`, for work inside a call that nothing may leave: a `noexcept` function, or a
+/// callback that must return to the C library that made it; `handle` must not throw. A forced unwind
+/// can neither go on from there (at a `noexcept` frame it ends the process, and through a C library's
+/// frames it would leave that library half way) nor stop there (the C library ends the process when a
+/// handler keeps one). So the log says which `call` the thread was ended inside, and the process ends
+/// as the handler does.
+template <class Work, class Handle>
+__attribute__((no_sanitize("null"), noinline)) std::invoke_result_t<Work&> handlingExceptionsInside(
+    const char* call, Work&& work, Handle&& handle) noexcept {
+  try {
+    return work();
+  } catch (abi::__forced_unwind&) {
+    // Nothing that cannot return is called here: the address sanitizer, which does not see a forced
+    // unwind, would then take the marks of the frames that it skipped for those of the frames below.
+    logThreadEndedInside(call);
+    return std::invoke_result_t<Work&>();
+  } catch (...) {
+    return handle();
+  }
+}
+
 /// True when the exception being handled is a foreign exception, which has no `std::exception_ptr`
 /// (and no C++ type to read) since C++ cannot keep it. Only for a handler that a forced unwind, which
 /// has none either, cannot reach, as `handle` above.

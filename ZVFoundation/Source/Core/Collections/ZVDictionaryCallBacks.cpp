@@ -13,12 +13,10 @@ NSString* handOver(Ref<NSString> string) { return static_cast<NSString*>(string.
 
 template <class Body>
 std::invoke_result_t<Body> withoutRaising(Body body) noexcept {
-  try {
-    return body();
-  } catch (...) {
+  return handlingExceptionsInside("a dictionary callback", body, [] {
     NSLog("An exception was raised in a dictionary callback: %@", describeCurrentException());
-    return {};
-  }
+    return std::invoke_result_t<Body>();
+  });
 }
 
 }  // namespace

@@ -19,7 +19,9 @@ extern ZV_EXPORT const CFDictionaryValueCallBacks kZVNSObjectDictionaryValueCall
 extern ZV_EXPORT const CFDictionaryKeyCallBacks kZVNonOwnedPointerDictionaryKeyCallBacks;
 
 /// \name The functions in the tables
-/// When an object raises, the exception is logged and the result is null, false or 0.
+/// When an object raises, the exception is logged and the result is null, false or 0. An object that
+/// ends its thread inside one of them, by `pthread_exit` or a cancellation, ends the process, which the
+/// log says: the dictionary that called cannot be left half way.
 /// @{
 ZV_EXPORT const void* ZVNSObjectDictionaryRetain(CFAllocatorRef allocator, const void* object) noexcept;
 ZV_EXPORT void ZVNSObjectDictionaryRelease(CFAllocatorRef allocator, const void* object) noexcept;
