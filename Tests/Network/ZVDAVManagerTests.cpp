@@ -7,6 +7,8 @@
 #include <semaphore>
 #include <thread>
 
+#include "Tests/Support/CancelledLookUps.h"
+#include "Tests/Support/NetworkNamespace.h"
 #include "Tests/Support/ProcessThreads.h"
 #include "Tests/Support/Servers/ApacheServer.h"
 #include "Tests/Support/Servers/RadicaleServer.h"
@@ -365,6 +367,47 @@ TEST(ZVDAVManagerDeathTest, AThreadThatEndsDuringAnOperationLeavesThePoolWorking
     SCOPED_TRACE(ending);
     EXPECT_ONLY_THE_THREAD_ENDS(check());
   }
+}
+
+TEST(ZVDAVManager, AThreadCancelledWhileItsHostIsLookedUpEndsAtOnce) {
+  if (!enterNetworkNamespace()) return;
+  setResolverOptions("timeout:5 attempts:2");
+  SilentNameServer nameServer;
+  ScriptedServer server({Reply::withStatus(200, "body")});
+  const auto on = [&](const std::string& host) {
+    return "http://" + host + ":" + std::to_string(server.port()) + "/";
+  };
+  // A name that was reached a moment ago is not checked again, so only libcurl's resolver asks for it.
+  setHosts("127.0.0.1 reached\n" + machineNameLine());
+  ASSERT_TRUE(ZVCURL::isHostWithNameReachable("reached"));
+  ASSERT_EQ(fetched(server.url()), "body");
+  setHosts("");
+
+  const std::pair<const char*, std::string> lookUps[] = {
+      {"by libcurl", on("reached")},
+      {"by the manager, before the transfer", on("unknown")},
+  };
+  for (const auto& [lookUp, url] : lookUps) {
+    SCOPED_TRACE(lookUp);
+    EXPECT_EQ(afterCancellationDuringALookUp(
+                  nameServer, [&] { fetched(url); }, [&] { return fetched(server.url()); }, "body",
+                  [&] { return server.connectionCount(); }),
+              "");
+  }
+}
+
+/// libcurl's first report of its version starts its LDAP library, which looks up the machine's own name
+/// under a lock of its own; the first request of a process asks for that report.
+TEST(ZVDAVManager, AThreadCancelledWhileLibcurlLooksUpTheMachinesNameLeavesLaterRequestsWorking) {
+  if (!enterNetworkNamespace()) return;
+  setResolverOptions("timeout:2 attempts:1");
+  SilentNameServer nameServer;
+  ScriptedServer server({Reply::withStatus(200, "body")});
+  const auto fetch = [&] { return fetched(server.url()); };
+  EXPECT_EQ(afterCancellationDuringALookUp(
+                nameServer, fetch, fetch, "body", [&] { return server.connectionCount(); },
+                std::chrono::seconds(30)),
+            "");
 }
 
 TEST(ZVDAVPropfindOperation, RefusesNilAndReportsAReplyThatIsNotXML) {

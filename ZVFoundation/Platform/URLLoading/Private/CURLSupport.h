@@ -28,6 +28,11 @@ CURL* newEasyHandle();
 /// lets it; that leaves libcurl half way through changing its state, which nothing may touch again:
 /// the handle is then lost, later transfers fail with `CURLE_FAILED_INIT`, and freeing this object
 /// lets go of the handle and its one connection without cleaning them up.
+///
+/// A transfer that is taken out while libcurl's resolver looks up a name, because the thread was
+/// cancelled or the time-out passed, does not wait for the look-up: the resolver's thread is left to
+/// end by itself, and lets go of its memory and its three descriptors once the name server answers or
+/// the resolver's own time-out passes.
 class EasyHandle {
  public:
   EasyHandle() : _easy(newEasyHandle()) {}
