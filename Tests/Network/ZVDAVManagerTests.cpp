@@ -396,18 +396,16 @@ TEST(ZVDAVManager, AThreadCancelledWhileItsHostIsLookedUpEndsAtOnce) {
   }
 }
 
-/// libcurl's first report of its version starts its LDAP library, which looks up the machine's own name
-/// under a lock of its own; the first request of a process asks for that report.
+/// libcurl's first report of its version, which the first request of a process asks for, starts its
+/// LDAP library, which looks up the machine's own name under a lock of its own.
 TEST(ZVDAVManager, AThreadCancelledWhileLibcurlLooksUpTheMachinesNameLeavesLaterRequestsWorking) {
   if (!enterNetworkNamespace()) return;
   setResolverOptions("timeout:2 attempts:1");
   SilentNameServer nameServer;
-  ScriptedServer server({Reply::withStatus(200, "body")});
+  const ScriptedServer server({Reply::withStatus(200, "body")});
   const auto fetch = [&] { return fetched(server.url()); };
-  EXPECT_EQ(afterCancellationDuringALookUp(
-                nameServer, fetch, fetch, "body", [&] { return server.connectionCount(); },
-                std::chrono::seconds(30)),
-            "");
+  EXPECT_EQ(cancelDuringALookUp(nameServer, fetch, std::chrono::seconds(30)), "");
+  EXPECT_EQ(outcomeOnAnotherThread(fetch), "body");
 }
 
 TEST(ZVDAVPropfindOperation, RefusesNilAndReportsAReplyThatIsNotXML) {

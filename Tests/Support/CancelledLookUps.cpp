@@ -69,37 +69,42 @@ class Run {
 
 }  // namespace
 
+std::string cancelDuringALookUp(SilentNameServer& nameServer, const std::function<void()>& transfer,
+                                std::chrono::seconds patience) {
+  nameServer.dropQueries();
+  Run cancelled(transfer);
+  if (!nameServer.waitForQuery()) return "No name was looked up";
+  cancelled.cancel();
+  const auto cancellation = std::chrono::steady_clock::now();
+  if (!cancelled.endsWithin(patience)) {
+    const bool hasEnded = cancelled.endsWithin(kResolverPatience);
+    const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - cancellation;
+    return hasEnded ? "The cancelled thread ended only after " + std::to_string(waited.count()) + " s"
+                    : "The cancelled thread did not end";
+  }
+  return cancelled.hasReturned() ? "The cancelled transfer returned" : "";
+}
+
+std::string outcomeOnAnotherThread(const std::function<std::string()>& request) {
+  auto outcome = std::make_shared<std::string>();
+  Run requesting([=] { *outcome = request(); });
+  return requesting.endsWithin(kResolverPatience) ? *outcome : "The request did not end";
+}
+
 std::string afterCancellationDuringALookUp(SilentNameServer& nameServer,
                                            const std::function<void()>& transfer,
                                            const std::function<std::string()>& next,
                                            const std::string& expected,
-                                           const std::function<int()>& keptByServers,
-                                           std::chrono::seconds patience) {
+                                           const std::function<int()>& keptByServers) {
   // A server's thread that ends a moment later is no matter; a thread that was not there is.
   const auto threads = runningThreads();
   const auto hasNewThreads = [&] { return !std::ranges::includes(threads, runningThreads()); };
   const auto ownDescriptors = [&] { return openDescriptors() - keptByServers(); };
   const std::ptrdiff_t descriptors = ownDescriptors();
 
-  nameServer.dropQueries();
-  {
-    Run cancelled(transfer);
-    if (!nameServer.waitForQuery()) return "No name was looked up";
-    cancelled.cancel();
-    const auto cancellation = std::chrono::steady_clock::now();
-    if (!cancelled.endsWithin(patience)) {
-      const bool hasEnded = cancelled.endsWithin(kResolverPatience);
-      const std::chrono::duration<double> waited = std::chrono::steady_clock::now() - cancellation;
-      return hasEnded ? "The cancelled thread ended only after " + std::to_string(waited.count()) + " s"
-                      : "The cancelled thread did not end";
-    }
-    if (cancelled.hasReturned()) return "The cancelled transfer returned";
-  }
-  auto outcome = std::make_shared<std::string>();
-  if (Run nextRequest([=] { *outcome = next(); }); !nextRequest.endsWithin(kResolverPatience)) {
-    return "The next request did not end";
-  }
-  if (*outcome != expected) return "Then fetched " + *outcome;
+  if (auto failure = cancelDuringALookUp(nameServer, transfer); !failure.empty()) return failure;
+  if (const auto outcome = outcomeOnAnotherThread(next); outcome != expected)
+    return "Then fetched " + outcome;
 
   const auto deadline = std::chrono::steady_clock::now() + kResolverPatience;
   while ((hasNewThreads() || ownDescriptors() > descriptors) && std::chrono::steady_clock::now() < deadline) {

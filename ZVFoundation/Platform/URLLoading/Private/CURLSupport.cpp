@@ -134,6 +134,14 @@ CURLcode EasyHandle::transferInMulti() {
   }
 }
 
+const char* curlVersion() {
+  int hostsState = PTHREAD_CANCEL_ENABLE;
+  pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &hostsState);
+  const char* version = curl_version();
+  pthread_setcancelstate(hostsState, nullptr);
+  return version;
+}
+
 HostsCancellation::HostsCancellation() { pthread_setcancelstate(tHostsCancelState, &_libraryState); }
 
 HostsCancellation::~HostsCancellation() { pthread_setcancelstate(_libraryState, nullptr); }

@@ -67,6 +67,11 @@ class HostsCancellation {
   int _libraryState = 0;
 };
 
+/// `curl_version()`, during which the thread is not cancelled: the first call starts libcurl's LDAP
+/// library, which looks up the machine's own name under a lock that a thread cancelled there would
+/// hold for good, and every later call would wait for it. A cancellation acts after it.
+const char* curlVersion();
+
 /// What `curl_easy_getinfo` tells; zero or null when it tells nothing.
 template <class Value>
 Value infoOf(CURL* easy, CURLINFO info) {
