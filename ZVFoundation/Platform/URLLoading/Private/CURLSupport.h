@@ -31,7 +31,7 @@ CURL* newEasyHandle();
 ///
 /// A transfer that is taken out while libcurl's resolver looks up a name, because the thread was
 /// cancelled or the time-out passed, does not wait for the look-up: the resolver's thread is left to
-/// end by itself, and lets go of its memory and its three descriptors once the name server answers or
+/// end by itself, and lets go of its memory and its two descriptors once the name server answers or
 /// the resolver's own time-out passes.
 class EasyHandle {
  public:
