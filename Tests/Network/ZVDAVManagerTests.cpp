@@ -369,31 +369,33 @@ TEST(ZVDAVManagerDeathTest, AThreadThatEndsDuringAnOperationLeavesThePoolWorking
   }
 }
 
-TEST(ZVDAVManager, AThreadCancelledWhileItsHostIsLookedUpEndsAtOnce) {
-  if (!enterNetworkNamespace()) return;
+/// A thread that fetches from a host whose name nobody answers for, and is cancelled during the look-up.
+std::string afterCancelledFetchFrom(const std::string& host, const std::string& hostsLines = "") {
   setResolverOptions("timeout:5 attempts:2");
   SilentNameServer nameServer;
   ScriptedServer server({Reply::withStatus(200, "body")});
-  const auto on = [&](const std::string& host) {
-    return "http://" + host + ":" + std::to_string(server.port()) + "/";
-  };
-  // A name that was reached a moment ago is not checked again, so only libcurl's resolver asks for it.
-  setHosts("127.0.0.1 reached\n" + machineNameLine());
-  ASSERT_TRUE(ZVCURL::isHostWithNameReachable("reached"));
-  ASSERT_EQ(fetched(server.url()), "body");
+  setHosts(hostsLines + machineNameLine());
+  if (host == "reached" && !ZVCURL::isHostWithNameReachable(host)) return "The name was not reached";
+  if (const auto body = fetched(server.url()); body != "body") return "At first fetched " + body;
   setHosts("");
+  const auto url = "http://" + host + ":" + std::to_string(server.port()) + "/";
+  return afterCancellationDuringALookUp(
+      nameServer, [&] { fetched(url); }, [&] { return fetched(server.url()); }, "body",
+      [&] { return server.connectionCount(); });
+}
 
-  const std::pair<const char*, std::string> lookUps[] = {
-      {"by libcurl", on("reached")},
-      {"by the manager, before the transfer", on("unknown")},
-  };
-  for (const auto& [lookUp, url] : lookUps) {
-    SCOPED_TRACE(lookUp);
-    EXPECT_EQ(afterCancellationDuringALookUp(
-                  nameServer, [&] { fetched(url); }, [&] { return fetched(server.url()); }, "body",
-                  [&] { return server.connectionCount(); }),
-              "");
-  }
+TEST(ZVDAVManager, AThreadCancelledWhileLibcurlLooksUpItsHostEndsAtOnce) {
+  if (!enterNetworkNamespace()) return;
+  // A name that was reached a moment ago is not checked again, so only libcurl's resolver asks for it.
+  EXPECT_EQ(afterCancelledFetchFrom("reached", "127.0.0.1 reached\n"), "");
+}
+
+TEST(ZVDAVManager, AThreadCancelledWhileTheManagerLooksUpItsHostEndsAtOnce) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "The thread sanitizer ends the process when a thread ends inside getaddrinfo";
+#endif
+  if (!enterNetworkNamespace()) return;
+  EXPECT_EQ(afterCancelledFetchFrom("unknown"), "");
 }
 
 /// libcurl's first report of its version, which the first request of a process asks for, starts its
