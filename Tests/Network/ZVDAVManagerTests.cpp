@@ -7,6 +7,8 @@
 #include <semaphore>
 #include <thread>
 
+#include "Tests/Support/CancelledLookUps.h"
+#include "Tests/Support/NetworkNamespace.h"
 #include "Tests/Support/ProcessThreads.h"
 #include "Tests/Support/Servers/ApacheServer.h"
 #include "Tests/Support/Servers/RadicaleServer.h"
@@ -365,6 +367,47 @@ TEST(ZVDAVManagerDeathTest, AThreadThatEndsDuringAnOperationLeavesThePoolWorking
     SCOPED_TRACE(ending);
     EXPECT_ONLY_THE_THREAD_ENDS(check());
   }
+}
+
+/// A thread that fetches from a host whose name nobody answers for, and is cancelled during the look-up.
+std::string afterCancelledFetchFrom(const std::string& host, const std::string& hostsLines = "") {
+  setResolverOptions("timeout:5 attempts:2");
+  SilentNameServer nameServer;
+  ScriptedServer server({Reply::withStatus(200, "body")});
+  setHosts(hostsLines + machineNameLine());
+  if (host == "reached" && !ZVCURL::isHostWithNameReachable(host)) return "The name was not reached";
+  if (const auto body = fetched(server.url()); body != "body") return "At first fetched " + body;
+  setHosts("");
+  const auto url = "http://" + host + ":" + std::to_string(server.port()) + "/";
+  return afterCancellationDuringALookUp(
+      nameServer, [&] { fetched(url); }, [&] { return fetched(server.url()); }, "body",
+      [&] { return server.connectionCount(); });
+}
+
+TEST(ZVDAVManager, AThreadCancelledWhileLibcurlLooksUpItsHostEndsAtOnce) {
+  if (!enterNetworkNamespace()) return;
+  // A name that was reached a moment ago is not checked again, so only libcurl's resolver asks for it.
+  EXPECT_EQ(afterCancelledFetchFrom("reached", "127.0.0.1 reached\n"), "");
+}
+
+TEST(ZVDAVManager, AThreadCancelledWhileTheManagerLooksUpItsHostEndsAtOnce) {
+#if defined(__SANITIZE_THREAD__)
+  GTEST_SKIP() << "The thread sanitizer ends the process when a thread ends inside getaddrinfo";
+#endif
+  if (!enterNetworkNamespace()) return;
+  EXPECT_EQ(afterCancelledFetchFrom("unknown"), "");
+}
+
+/// libcurl's first report of its version, which the first request of a process asks for, starts its
+/// LDAP library, which looks up the machine's own name under a lock of its own.
+TEST(ZVDAVManager, AThreadCancelledWhileLibcurlLooksUpTheMachinesNameLeavesLaterRequestsWorking) {
+  if (!enterNetworkNamespace()) return;
+  setResolverOptions("timeout:2 attempts:1");
+  SilentNameServer nameServer;
+  const ScriptedServer server({Reply::withStatus(200, "body")});
+  const auto fetch = [&] { return fetched(server.url()); };
+  EXPECT_EQ(cancelDuringALookUp(nameServer, fetch, std::chrono::seconds(30)), "");
+  EXPECT_EQ(outcomeOnAnotherThread(fetch), "body");
 }
 
 TEST(ZVDAVPropfindOperation, RefusesNilAndReportsAReplyThatIsNotXML) {

@@ -1,6 +1,8 @@
 #include <filesystem>
 #include <thread>
 
+#include "Tests/Support/CancelledLookUps.h"
+#include "Tests/Support/NetworkNamespace.h"
 #include "Tests/Support/ProcessThreads.h"
 #include "Tests/Support/RecordedLoad.h"
 #include "Tests/Support/Servers/ApacheServer.h"
@@ -141,7 +143,7 @@ struct Client : NSObject, NSURLProtocolClient {
   }
 
   std::string calls;
-  std::function<void(const Ref<NSURLProtocol>&)> afterData;
+  std::function<void(const Ref<NSURLProtocol>&)> afterData = [](const auto&) {};
 };
 
 TEST(ZVURLProtocol, IsSilentOnceStopped) {
@@ -161,6 +163,29 @@ TEST(ZVURLProtocol, AClientsExceptionFailsTheTransfer) {
   client->afterData = [](const auto&) { NSException::raise(NSGenericException, "Not now"); };
   make<ZVURLProtocol>(requestFor(webcal(server.url())), nullptr, client)->startLoading();
   EXPECT_EQ(client->calls, "response0 data failure" + std::to_string(CURLE_WRITE_ERROR));
+}
+
+/// What the client hears of a load on this thread.
+std::string callsOfLoad(const std::string& url) {
+  const auto client = make<Client>();
+  make<ZVURLProtocol>(requestFor(url), nullptr, client)->startLoading();
+  return client->calls;
+}
+
+TEST(ZVURLProtocol, AThreadCancelledWhileItsHostIsLookedUpEndsAtOnce) {
+  if (!test::enterNetworkNamespace()) return;
+  test::setResolverOptions("timeout:5 attempts:2");
+  test::SilentNameServer nameServer;
+  const test::ScriptedServer server({Reply::withStatus(200, "abc")});
+  test::setHosts(test::machineNameLine());
+  const auto loaded = [&] { return callsOfLoad(webcal(server.url())); };
+  ASSERT_EQ(loaded(), "response0 data finish");
+
+  const auto unanswered = "webcal://unanswered:" + std::to_string(server.port()) + "/";
+  EXPECT_EQ(test::afterCancellationDuringALookUp(
+                nameServer, [&] { callsOfLoad(unanswered); }, loaded, "response0 data finish",
+                [&] { return server.connectionCount(); }),
+            "");
 }
 
 /// The thread of the transfer ends, and the rest of the process goes on.

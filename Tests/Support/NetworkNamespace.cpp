@@ -1,8 +1,14 @@
 #include "Tests/Support/NetworkNamespace.h"
 
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
 #include <sys/mount.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <climits>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -72,6 +78,42 @@ bool enterNetworkNamespace() {
 void setHosts(const std::string& lines) {
   checkIsInside();
   std::ofstream("/etc/hosts") << lines << '\n';
+}
+
+std::string machineNameLine() {
+  char name[HOST_NAME_MAX + 1] = {};
+  gethostname(name, sizeof name - 1);
+  return std::string("127.0.1.1 ") + name;
+}
+
+void setResolverOptions(const std::string& options) {
+  checkIsInside();
+  std::ofstream("/etc/resolv.conf") << "nameserver 127.0.0.1\noptions " << options << '\n';
+}
+
+SilentNameServer::SilentNameServer() : _socket(socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0)) {
+  checkIsInside();
+  constexpr in_port_t kNameServerPort = 53;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(kNameServerPort);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (!_socket || bind(_socket.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    throw std::system_error(errno, std::generic_category(), "A name server on 127.0.0.1");
+  }
+}
+
+bool SilentNameServer::waitForQuery(std::chrono::seconds patience) {
+  pollfd query{.fd = _socket.get(), .events = POLLIN, .revents = 0};
+  if (poll(&query, 1, static_cast<int>(std::chrono::milliseconds(patience).count())) != 1) return false;
+  dropQueries();
+  return true;
+}
+
+void SilentNameServer::dropQueries() {
+  char bytes[512];
+  while (recv(_socket.get(), bytes, sizeof bytes, MSG_DONTWAIT) >= 0) {
+  }
 }
 
 void configureNetwork(const std::string& commands) {

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <string>
+
+#include "ZVFoundation/Platform/Files/FileDescriptor.h"
 
 namespace zv::test {
 
@@ -15,6 +18,26 @@ namespace zv::test {
 
 /// Replaces the lines of the namespace's hosts file.
 void setHosts(const std::string& lines);
+
+/// Replaces the options of the namespace's resolver, such as "timeout:5 attempts:2".
+void setResolverOptions(const std::string& options);
+
+/// The hosts line that gives the machine's own name, which some libraries look up as they start.
+std::string machineNameLine();
+
+/// The name server on 127.0.0.1, which hears every query and answers none, so that a look-up lasts as
+/// long as the resolver's options let it. Only inside the namespace.
+class SilentNameServer {
+ public:
+  SilentNameServer();
+
+  /// Waits until a query has come, and drops every query that has; false when none came in `patience`.
+  [[nodiscard]] bool waitForQuery(std::chrono::seconds patience = std::chrono::seconds(30));
+  void dropQueries();
+
+ private:
+  FileDescriptor _socket;
+};
 
 /// Runs commands of `ip`, one to a line, and throws when one fails.
 void configureNetwork(const std::string& commands);

@@ -30,10 +30,11 @@ bool isSet(const char* key) { return NSUserDefaults::standardUserDefaults().bool
 const std::optional<std::string>& userAgent() {
   static Immortal<std::optional<std::string>> agent([] {
     const auto application = NSBundle::mainBundle();
-    if (!application) return protocolText(curl_version());
+    const char* version = curlVersion();
+    if (!application) return protocolText(version);
     const auto& info = application->infoDictionary();
     return protocolText(NSString::stringWithFormat("%@/%@ %s", info->objectForKey("CFBundleExecutable"),
-                                                   info->objectForKey("CFBundleVersion"), curl_version()));
+                                                   info->objectForKey("CFBundleVersion"), version));
   }());
   return *agent;
 }

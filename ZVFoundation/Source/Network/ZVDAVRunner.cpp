@@ -202,12 +202,17 @@ void ZVDAVRunner::offerCompression() {
 
 void ZVDAVRunner::performCURL() {
   cancelIdleTimer();
-  try {
-    runOperation();
-  } catch (...) {
-    armIdleTimer();
-    throw;
-  }
+  // Armed when the operation is left by an exception or by the thread's end too, without catching: a
+  // rethrow would count a thread that ends here as an exception, and keep its runner in the pool.
+  struct IdleTimerOnUnwind {
+    ZVDAVRunner& runner;
+    bool isDone = false;
+    ~IdleTimerOnUnwind() {
+      if (!isDone) runner.armIdleTimer();
+    }
+  } idleTimer{*this};
+  runOperation();
+  idleTimer.isDone = true;
   armIdleTimer();
 }
 

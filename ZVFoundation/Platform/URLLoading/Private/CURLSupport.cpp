@@ -103,6 +103,9 @@ CURLcode EasyHandle::perform() {
   if (_isLost) return CURLE_FAILED_INIT;
   if (!_multi) _multi = curl_multi_init();
   if (!_multi) throw std::bad_alloc();
+  // Taking out a transfer that is looking up a name would otherwise wait for the resolver's thread,
+  // for as long as the name server keeps silent. A reset clears it, so it is set for each transfer.
+  curl_easy_setopt(_easy, CURLOPT_QUICK_EXIT, 1L);
   const CURLcode result = transferInMulti();
   // A cancellation that came while libcurl was busy acts now that the handle is at rest.
   pthread_testcancel();
@@ -129,6 +132,14 @@ CURLcode EasyHandle::transferInMulti() {
       return resultOf(code);
     }
   }
+}
+
+const char* curlVersion() {
+  int hostsState = PTHREAD_CANCEL_ENABLE;
+  pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &hostsState);
+  const char* version = curl_version();
+  pthread_setcancelstate(hostsState, nullptr);
+  return version;
 }
 
 HostsCancellation::HostsCancellation() { pthread_setcancelstate(tHostsCancelState, &_libraryState); }

@@ -28,6 +28,11 @@ CURL* newEasyHandle();
 /// lets it; that leaves libcurl half way through changing its state, which nothing may touch again:
 /// the handle is then lost, later transfers fail with `CURLE_FAILED_INIT`, and freeing this object
 /// lets go of the handle and its one connection without cleaning them up.
+///
+/// A transfer that is taken out while libcurl's resolver looks up a name, because the thread was
+/// cancelled or the time-out passed, does not wait for the look-up: the resolver's thread is left to
+/// end by itself, and lets go of its memory and its two descriptors once the name server answers or
+/// the resolver's own time-out passes.
 class EasyHandle {
  public:
   EasyHandle() : _easy(newEasyHandle()) {}
@@ -61,6 +66,11 @@ class HostsCancellation {
  private:
   int _libraryState = 0;
 };
+
+/// `curl_version()`, during which the thread is not cancelled: the first call starts libcurl's LDAP
+/// library, which looks up the machine's own name under a lock that a thread cancelled there would
+/// hold for good, and every later call would wait for it. A cancellation acts after it.
+const char* curlVersion();
 
 /// What `curl_easy_getinfo` tells; zero or null when it tells nothing.
 template <class Value>
