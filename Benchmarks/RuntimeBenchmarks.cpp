@@ -93,9 +93,8 @@ void idleSourceEachOnATurn(benchmark::State& state) {
   g_main_context_unref(context);
 }
 
-const bench::Ratio turn(
-    "Runtime: a run loop's call on a turn of its own / an idle source on a bare GLib context", 4,
-    performEachOnATurn, idleSourceEachOnATurn);
+const bench::Ratio turn("Runtime: a run loop's call on a turn of its own / a bare GLib context's idle source",
+                        4, performEachOnATurn, idleSourceEachOnATurn);
 
 const std::u16string kNeedle = u"LOCATION:Room";
 
