@@ -4,19 +4,25 @@
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
+#include <tuple>
 
+#include "Tests/Support/CancellableWork.h"
 #include "Tests/Support/ResourceLimits.h"
 #include "Tests/Support/Testing.h"
 #include "Tests/Support/Transfers.h"
+#include "Tests/Support/Waiting.h"
 #include "ZVFoundation/Platform/Files/Preferences.h"
 #include "ZVFoundation/Platform/Files/Private/OwnFolders.h"
 #include "ZVFoundation/Platform/Files/UserFolders.h"
@@ -39,12 +45,14 @@ constexpr gid_t kSharedGroup = 4343;
 constexpr gid_t kGroupOfNoOne = 4444;
 /// A group that is no one's primary group and names the user who is not root alone.
 constexpr gid_t kGroupThatNamesTheUser = 4545;
+/// A group that the list of groups does not hold.
+constexpr gid_t kUnlistedGroup = 4646;
 
 enum class Owner { user, root, anotherUser };
 
 /// The group of a folder and of what it holds: its owner's own, or one that is not its owner's
 /// primary group. Who else has the owner's own, and whom it names, is up to `UserLists`.
-enum class Group { unchanged, ownersAlone, shared, ofNoOne, namingTheUser };
+enum class Group { unchanged, ownersAlone, shared, ofNoOne, namingTheUser, unlisted };
 
 /// What stands in the place of the library's folder, and what the library must make of it.
 struct Situation {
@@ -92,6 +100,8 @@ gid_t gidOf(uid_t uid, const Situation& situation) {
       return kGroupOfNoOne;
     case Group::namingTheUser:
       return kGroupThatNamesTheUser;
+    case Group::unlisted:
+      return kUnlistedGroup;
     case Group::unchanged:
     case Group::ownersAlone:
       return uid;
@@ -144,15 +154,16 @@ std::string enterOwnMounts() {
 /// the caller's mount namespace: root, the user who is not root and another user, each with a
 /// group of their own, whose members are `ownMembers`; a group that they share; a group of no
 /// member; and one that names the user who is not root alone. Another user's primary group is
-/// `anothersGroup`.
+/// `anothersGroup`. `moreUsers` users follow, each with a group of their own, so that a walk of all
+/// users takes long. Without `listsTheUser`, the user who is not root is not in the list of users.
 class UserLists {
  public:
-  explicit UserLists(const std::string& ownMembers, gid_t anothersGroup = kAnotherUser)
-      : _users(_folder.write("passwd",
-                             "root:x:0:0::/root:/bin/sh\n"
-                             "user:x:4242:4242::/nonexistent:/bin/sh\n"
-                             "another:x:65534:" +
-                                 std::to_string(anothersGroup) + "::/nonexistent:/bin/sh\n")),
+  explicit UserLists(const std::string& ownMembers, gid_t anothersGroup = kAnotherUser, int moreUsers = 0,
+                     bool listsTheUser = true)
+      : _users(_folder.write("passwd", std::string("root:x:0:0::/root:/bin/sh\n") +
+                                           (listsTheUser ? "user:x:4242:4242::/nonexistent:/bin/sh\n" : "") +
+                                           "another:x:65534:" + std::to_string(anothersGroup) +
+                                           "::/nonexistent:/bin/sh\n" + usersOfTheirOwnGroups(moreUsers))),
         _groups(_folder.write("group", "root:x:0:" + ownMembers + "\nuser:x:4242:" + ownMembers +
                                            "\nanother:x:65534:\nshared:x:4343:root,user,another\n"
                                            "empty:x:4444:\nlisted:x:4545:user\n")) {
@@ -168,7 +179,20 @@ class UserLists {
     umount2("/etc/passwd", MNT_DETACH);
   }
 
+  /// Where the list of users lies, as the descriptors that read it name it.
+  const std::string& users() const { return _users; }
+
  private:
+  static std::string usersOfTheirOwnGroups(int count) {
+    constexpr int kFirst = 100000;
+    std::string users;
+    for (int id = kFirst; id < kFirst + count; ++id) {
+      users +=
+          "u" + std::to_string(id) + ":x:" + std::to_string(id) + ':' + std::to_string(id) + "::/:/bin/sh\n";
+    }
+    return users;
+  }
+
   test::ScratchFolder _folder;
   std::string _users;
   std::string _groups;
@@ -532,6 +556,7 @@ TEST(OwnFolders, AGroupOfTheOwnersAloneIsNoOtherUser) {
     /// The names in the list of the owner's own group.
     const char* ownMembers = "";
     gid_t anothersGroup = kAnotherUser;
+    bool listsTheUser = true;
   };
   const Case cases[] = {
       {{.name = "folders that the user's own group may write", .group = Group::ownersAlone, .reads = true}},
@@ -553,14 +578,121 @@ TEST(OwnFolders, AGroupOfTheOwnersAloneIsNoOtherUser) {
         .group = Group::namingTheUser,
         .isUserNotRoot = true,
         .reads = true}},
+      {{.name = "folders that the user's group may write, which names the user twice",
+        .group = Group::ownersAlone,
+        .isUserNotRoot = true},
+       "user,user"},
+      // A look-up that fails may have missed a member.
+      {{.name = "folders that a group which the list of groups does not hold may write",
+        .group = Group::unlisted,
+        .isUserNotRoot = true}},
+      {{.name = "folders of a user whom the list of users does not hold, which the user's group may write",
+        .group = Group::ownersAlone,
+        .isUserNotRoot = true},
+       "",
+       kAnotherUser,
+       false},
   };
   for (Case each : cases) {
     each.situation.mode = 0775;
     each.situation.innerMode = 0775;
     each.situation.fileMode = 0664;
     each.situation.writes = true;
-    const UserLists lists(each.ownMembers, each.anothersGroup);
+    const UserLists lists(each.ownMembers, each.anothersGroup, 0, each.listsTheUser);
     expectEveryUseIn(each.situation);
+  }
+}
+
+/// Whether a descriptor of this process has read the list of users at `users` beyond its first
+/// blocks, as only a walk of all users does: a look-up of root or of the user stops at the top.
+bool isWalkingTheUsers(const std::string& users) {
+  constexpr long kFarInto = 1 << 20;
+  for (const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+    std::error_code gone;
+    const fs::path target = fs::read_symlink(entry.path(), gone);
+    if (target != users && target != "/etc/passwd") continue;
+    std::ifstream info("/proc/self/fdinfo/" + entry.path().filename().native());
+    std::string field;
+    long position = 0;
+    if (info >> field >> position && field == "pos:" && position > kFarInto) return true;
+  }
+  return false;
+}
+
+/// Whether the thread `thread` of this process waits in the kernel for a lock.
+bool isWaitingForALock(pid_t thread) {
+  std::ifstream call("/proc/self/task/" + std::to_string(thread) + "/syscall");
+  long number = -1;
+  return call >> number && number == SYS_futex;
+}
+
+/// A walk of the users may ask a directory service for every one of them, so a thread that waits for
+/// another's reading ends at once when it is cancelled, rather than once that walk is over.
+TEST(OwnFolders, AThreadCancelledWhileAnotherWalksTheUsersEndsAtOnce) {
+  if (const std::string reason = enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
+  // Enough users that a walk lasts far longer than ending a thread does, under a sanitizer too.
+  const UserLists lists("", kAnotherUser, 1'000'000);
+  const test::ScopedVariable systemRoots("SSL_CERT_FILE", authorities().system.rootPath().c_str());
+  // Root's own files that root's own group may write, in folders that it may not: each reading below
+  // walks the users once.
+  const Situation situation{.name = "files that their owner's group may write",
+                            .mode = 0750,
+                            .innerMode = 0750,
+                            .fileMode = 0664,
+                            .reads = true};
+  struct Reading {
+    const char* use;
+    /// Reads what is stored for `tag`; whether it was read.
+    std::function<bool(const std::string& tag)> read;
+  };
+  const Reading readings[] = {
+      // The application's preferences are loaded first, so that only the reading of the file is left.
+      {"preferences", [](const std::string& tag) { return CFPreferencesAppSynchronize(tag); }},
+      {"trusted certificates",
+       [](const std::string&) { return verdictOn(authorities().server) == kSecTrustResultProceed; }},
+      {"distrusted certificates",
+       [](const std::string&) { return verdictOn(authorities().another) == kSecTrustResultUnspecified; }},
+      {"known hosts",
+       [](const std::string&) {
+         const KnownHost server("server", KnownHost::kDefaultPort);
+         return test::contentsOfFile(server.pathOfExpectedKeys()).find("AAAAAXRvbmU=") != std::string::npos;
+       }},
+  };
+  static int cases = 0;
+  for (const auto& [name, read] : readings) {
+    SCOPED_TRACE(name);
+    const Use& use =
+        *std::ranges::find_if(kUses, [&](const Use& each) { return each.name == std::string(name); });
+    const std::string tag = "walked-" + std::to_string(++cases);
+    const std::string otherTag = tag + "-too";
+    const FolderInPlace inPlace(use.place(), situation, [&](const fs::path& folder) {
+      use.store(folder, tag);
+      use.store(folder, otherTag);
+    });
+    std::ignore = CFPreferencesCopyAppValue("proxy", tag);
+    std::ignore = CFPreferencesCopyAppValue("proxy", otherTag);
+
+    std::atomic<bool> hasRead = false;
+    std::atomic<bool> isRead = false;
+    test::CancellableWork reading([&] {
+      isRead = read(tag);
+      hasRead = true;
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return isWalkingTheUsers(lists.users()); }, 60))
+        << "No walk of the users";
+    std::atomic<pid_t> waiting = 0;
+    test::CancellableWork cancelled([&] {
+      waiting = gettid();
+      std::ignore = read(otherTag);
+    });
+    ASSERT_TRUE(test::waitUntil([&] { return waiting != 0 && isWaitingForALock(waiting); }, 60));
+    cancelled.cancel();
+
+    EXPECT_TRUE(cancelled.endsWithin(std::chrono::seconds(60)));
+    EXPECT_FALSE(hasRead) << "The cancelled thread ended only after the other one's walk";
+    EXPECT_FALSE(cancelled.hasReturned());
+    ASSERT_TRUE(reading.endsWithin(std::chrono::seconds(60)));
+    EXPECT_TRUE(isRead);
   }
 }
 
@@ -705,6 +837,11 @@ TEST(OwnFolders, WhatTheProcessCannotSeeAboveTheLibrarysFolderIsMissingUnlessItI
     std::function<fs::path(const fs::path& scratch)> make;
     Outcome outcome;
   };
+  // The folders that the reading walks to, in `base`.
+  const auto withKeys = [](const fs::path& base) {
+    fs::create_directories(base / "ZVFoundation/Keys");
+    return base;
+  };
   const auto ofUser = [](const fs::path& path, mode_t mode) {
     fs::create_directories(path);
     chown(path.c_str(), kUserWhoIsNotRoot, kUserWhoIsNotRoot);
@@ -734,36 +871,36 @@ TEST(OwnFolders, WhatTheProcessCannotSeeAboveTheLibrarysFolderIsMissingUnlessItI
        },
        Outcome::missing},
       {"another user's folder given as the base",
-       [](const fs::path& scratch) {
-         fs::create_directories(scratch / "theirs/ZVFoundation/Keys");
-         chown((scratch / "theirs").c_str(), kAnotherUser, kAnotherUser);
-         chmod((scratch / "theirs").c_str(), 0700);
-         return scratch / "theirs";
+       [&](const fs::path& scratch) {
+         const fs::path base = withKeys(scratch / "theirs");
+         chown(base.c_str(), kAnotherUser, kAnotherUser);
+         chmod(base.c_str(), 0700);
+         return base;
        },
        Outcome::missing},
       {"the user's own folder that the user made unreadable",
        [&](const fs::path& scratch) {
-         fs::create_directories(scratch / "home/ZVFoundation/Keys");
-         ofUser(scratch / "home", 0);
-         return scratch / "home";
+         const fs::path base = withKeys(scratch / "home");
+         ofUser(base, 0);
+         return base;
        },
        Outcome::refused},
       // As a program run with `sudo` leaves it.
       {"the library's folder of root's, which the user may not open",
        [&](const fs::path& scratch) {
-         fs::create_directories(scratch / "home/ZVFoundation/Keys");
-         ofUser(scratch / "home", 0700);
-         chmod((scratch / "home/ZVFoundation").c_str(), 0700);
-         return scratch / "home";
+         const fs::path base = withKeys(scratch / "home");
+         ofUser(base, 0700);
+         chmod((base / "ZVFoundation").c_str(), 0700);
+         return base;
        },
        Outcome::refused},
       {"a folder of root's inside the user's own, which the user may not open",
        [&](const fs::path& scratch) {
-         fs::create_directories(scratch / "home/ZVFoundation/Keys");
-         chmod((scratch / "home/ZVFoundation/Keys").c_str(), 0700);
-         ofUser(scratch / "home/ZVFoundation", 0700);
-         ofUser(scratch / "home", 0700);
-         return scratch / "home";
+         const fs::path base = withKeys(scratch / "home");
+         chmod((base / "ZVFoundation/Keys").c_str(), 0700);
+         ofUser(base / "ZVFoundation", 0700);
+         ofUser(base, 0700);
+         return base;
        },
        Outcome::refused},
       {"a file of root's in the place of the library's folder",

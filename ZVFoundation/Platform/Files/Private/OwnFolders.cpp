@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstring>
+#include <mutex>
 #include <set>
 #include <span>
 
@@ -19,6 +20,7 @@
 #include "ZVFoundation/Platform/Objects/CHandle.h"
 #include "ZVFoundation/Platform/Objects/Immortal.h"
 #include "ZVFoundation/Platform/Objects/NSLog.h"
+#include "ZVFoundation/Platform/Scheduling/Private/CancellableMutex.h"
 
 namespace zv {
 namespace {
@@ -121,10 +123,11 @@ bool lookUp(int (*lookUpById)(Id, Entry*, char*, std::size_t, Entry**), Id id, E
 /// Whether every user whose primary group is `group` is `owner`, walking the whole user database;
 /// each one found is added to `members`. False when the walk fails, as it may have missed one. The
 /// C library keeps one place in the database for the whole process, so the library's own walks take
-/// turns, and each starts from the top.
+/// turns, and each starts from the top. A walk may ask a directory service for every user, so a
+/// thread that is cancelled while it waits for its turn ends at once.
 bool isPrimaryGroupOfOwnerAlone(gid_t group, uid_t owner, int& members) {
-  static std::mutex walking;
-  const std::lock_guard lock(walking);
+  static Immortal<CancellableMutex> walking;
+  const std::lock_guard lock(*walking);
   // Ended however the walk is left, by a cancelled thread too, so that the next starts afresh.
   struct Walk {
     Walk() { setpwent(); }
@@ -148,10 +151,10 @@ bool isPrimaryGroupOfOwnerAlone(gid_t group, uid_t owner, int& members) {
 
 /// Whether the group of what `status` describes is its owner's alone. Its members are every user
 /// whose primary group it is, and every name in its list; it is the owner's alone when it has at
-/// least one member, and every member is the owner. A group of no member serves programs that run
-/// with it, and so may write where no user of it could; a look-up or a walk that fails may have
-/// missed a member. Both count as shared. The walk reads the whole user database, so only what the
-/// group may write asks.
+/// least one member, every member is the owner, and its list names one at most. A group of no member serves
+/// programs that run with it, and so may write where no user of it could; a look-up or a walk that fails may
+/// have missed a member. Both count as shared. The walk reads the whole user database, so only what the group
+/// may write asks.
 bool isGroupOfOwnerAlone(const struct stat& status) {
   passwd owner{};
   group itsGroup{};
@@ -161,9 +164,13 @@ bool isGroupOfOwnerAlone(const struct stat& status) {
       !lookUp(getgrgid_r, status.st_gid, itsGroup, groupBuffer)) {
     return false;
   }
+  // A list that names more than one, even the owner twice, is refused, as the rule for the user's
+  // SSH folder refuses it: a group of the owner's own names the owner once at most.
+  const char* const* names = itsGroup.gr_mem;
   int members = 0;
-  for (char* const* member = itsGroup.gr_mem; member && *member; ++member, ++members) {
-    if (std::strcmp(*member, owner.pw_name) != 0) return false;
+  if (names && names[0]) {
+    if (names[1] || std::strcmp(names[0], owner.pw_name) != 0) return false;
+    members = 1;
   }
   return isPrimaryGroupOfOwnerAlone(status.st_gid, status.st_uid, members) && members > 0;
 }
