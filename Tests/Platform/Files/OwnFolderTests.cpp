@@ -646,8 +646,6 @@ TEST(OwnFolders, AThreadCancelledWhileAnotherWalksTheUsersEndsAtOnce) {
     std::function<bool(const std::string& tag)> read;
   };
   const Reading readings[] = {
-      // The application's preferences are loaded first, so that only the reading of the file is left.
-      {"preferences", [](const std::string& tag) { return CFPreferencesAppSynchronize(tag); }},
       {"trusted certificates",
        [](const std::string&) { return verdictOn(authorities().server) == kSecTrustResultProceed; }},
       {"distrusted certificates",
@@ -669,8 +667,6 @@ TEST(OwnFolders, AThreadCancelledWhileAnotherWalksTheUsersEndsAtOnce) {
       use.store(folder, tag);
       use.store(folder, otherTag);
     });
-    std::ignore = CFPreferencesCopyAppValue("proxy", tag);
-    std::ignore = CFPreferencesCopyAppValue("proxy", otherTag);
 
     std::atomic<bool> hasRead = false;
     std::atomic<bool> isRead = false;

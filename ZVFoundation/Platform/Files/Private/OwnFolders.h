@@ -3,12 +3,12 @@
 #include <sys/stat.h>
 
 #include <initializer_list>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "ZVFoundation/Platform/Files/FileDescriptor.h"
-#include "ZVFoundation/Platform/Scheduling/Private/CancellableMutex.h"
 
 namespace zv {
 
@@ -98,7 +98,7 @@ std::vector<std::string> namesInFolder(const OwnReading& folder);
 /// folder's path and an `fstat` of the folder more than the read itself, instead of a walk. The
 /// folder is walked again whenever its path leads elsewhere, it no longer passes, or its number no
 /// longer stands for it (a host closed it), in which case the number is left open. Any thread may
-/// call; one that is cancelled while it waits for another's reading ends at once.
+/// call.
 class KeptOwnFolder {
  public:
   KeptOwnFolder(Ref<NSString> base, std::vector<const char*> names, const char* consequence);
@@ -112,7 +112,7 @@ class KeptOwnFolder {
   const Ref<NSString> _base;
   const std::vector<const char*> _names;
   const char* const _consequence;
-  CancellableMutex _mutex;
+  std::mutex _mutex;
   OwnReading _folder;
 };
 
