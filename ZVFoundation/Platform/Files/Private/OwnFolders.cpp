@@ -3,8 +3,6 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <glib.h>
-#include <grp.h>
-#include <pwd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,11 +14,11 @@
 #include <set>
 #include <span>
 
+#include "ZVFoundation/Platform/Files/Private/GroupVerdicts.h"
 #include "ZVFoundation/Platform/Files/Private/KeptDescriptor.h"
 #include "ZVFoundation/Platform/Objects/CHandle.h"
 #include "ZVFoundation/Platform/Objects/Immortal.h"
 #include "ZVFoundation/Platform/Objects/NSLog.h"
-#include "ZVFoundation/Platform/Scheduling/Private/CancellableMutex.h"
 
 namespace zv {
 namespace {
@@ -93,97 +91,17 @@ void logRefusal(int parent, const char* name, const std::string& path, const std
   }
 }
 
-/// Calls `lookUp` with a buffer, for one of the reentrant calls of the user and group databases,
-/// and again with a larger one while the entry does not fit; what the last call gave, which is
-/// `ERANGE` for an entry beyond the most that is given.
-template <class LookUp>
-int withRoomFor(std::vector<char>& buffer, const LookUp& lookUp) {
-  constexpr std::size_t kFirstBytes = 1024;
-  // A group of a great many members still fits; one beyond this is taken as unknown.
-  constexpr std::size_t kMostBytes = std::size_t{1} << 22;
-  buffer.resize(std::max(buffer.size(), kFirstBytes));
-  for (;;) {
-    const int error = lookUp(buffer.data(), buffer.size());
-    if (error != ERANGE || buffer.size() >= kMostBytes) return error;
-    buffer.resize(buffer.size() * 2);
-  }
-}
-
-/// Fills `entry` by one of the reentrant look-ups by number; false when there is no such entry, or
-/// it cannot be looked up.
-template <class Entry, class Id>
-bool lookUp(int (*lookUpById)(Id, Entry*, char*, std::size_t, Entry**), Id id, Entry& entry,
-            std::vector<char>& buffer) {
-  Entry* found = nullptr;
-  const int error = withRoomFor(
-      buffer, [&](char* bytes, std::size_t size) { return lookUpById(id, &entry, bytes, size, &found); });
-  return error == 0 && found != nullptr;
-}
-
-/// Whether every user whose primary group is `group` is `owner`, walking the whole user database;
-/// each one found is added to `members`. False when the walk fails, as it may have missed one. The
-/// C library keeps one place in the database for the whole process, so the library's own walks take
-/// turns, and each starts from the top. A walk may ask a directory service for every user, so a
-/// thread that is cancelled while it waits for its turn ends at once.
-bool isPrimaryGroupOfOwnerAlone(gid_t group, uid_t owner, int& members) {
-  static Immortal<CancellableMutex> walking;
-  const std::lock_guard lock(*walking);
-  // Ended however the walk is left, by a cancelled thread too, so that the next starts afresh.
-  struct Walk {
-    Walk() { setpwent(); }
-    Walk(const Walk&) = delete;
-    Walk& operator=(const Walk&) = delete;
-    ~Walk() { endpwent(); }
-  } const walk;
-  std::vector<char> buffer;
-  for (;;) {
-    passwd user{};
-    passwd* found = nullptr;
-    // An entry that did not fit is read again into the larger buffer.
-    const int error = withRoomFor(
-        buffer, [&](char* bytes, std::size_t size) { return getpwent_r(&user, bytes, size, &found); });
-    if (found == nullptr) return error == ENOENT;  // The end of the database, or a failure.
-    if (user.pw_gid != group) continue;
-    ++members;
-    if (user.pw_uid != owner) return false;
-  }
-}
-
-/// Whether the group of what `status` describes is its owner's alone. Its members are every user
-/// whose primary group it is, and every name in its list; it is the owner's alone when it has at
-/// least one member, every member is the owner, and its list names one at most. A group of no member serves
-/// programs that run with it, and so may write where no user of it could; a look-up or a walk that fails may
-/// have missed a member. Both count as shared. The walk reads the whole user database, so only what the group
-/// may write asks.
-bool isGroupOfOwnerAlone(const struct stat& status) {
-  passwd owner{};
-  group itsGroup{};
-  std::vector<char> ownerBuffer;
-  std::vector<char> groupBuffer;
-  if (!lookUp(getpwuid_r, status.st_uid, owner, ownerBuffer) ||
-      !lookUp(getgrgid_r, status.st_gid, itsGroup, groupBuffer)) {
-    return false;
-  }
-  // A list that names more than one, even the owner twice, is refused, as the rule for the user's
-  // SSH folder refuses it: a group of the owner's own names the owner once at most.
-  const char* const* names = itsGroup.gr_mem;
-  int members = 0;
-  if (names && names[0]) {
-    if (names[1] || std::strcmp(names[0], owner.pw_name) != 0) return false;
-    members = 1;
-  }
-  return isPrimaryGroupOfOwnerAlone(status.st_gid, status.st_uid, members) && members > 0;
-}
-
 /// Why what is open may not be read, or null. `isKeptFromOthers`: whether the folder that holds it
-/// keeps others out, so that a file in it is theirs to write only in name.
-const char* refusalOf(const struct stat& status, uid_t holderOwner, bool isKeptFromOthers) {
+/// keeps others out, so that a file in it is theirs to write only in name. Only what its group may
+/// write asks `verdicts`, as the group's verdict may walk the users.
+const char* refusalOf(const struct stat& status, uid_t holderOwner, bool isKeptFromOthers,
+                      GroupVerdicts& verdicts) {
   if (!isOwnedBy(status.st_uid, holderOwner, Rule::read)) return "it belongs to another user";
   if ((status.st_mode & kWritableByOthers) == 0 || (!S_ISDIR(status.st_mode) && isKeptFromOthers)) {
     return nullptr;
   }
   if ((status.st_mode & S_IWOTH) != 0) return "others may write in it";
-  return isGroupOfOwnerAlone(status) ? nullptr : "a group that others may share may write in it";
+  return verdicts.isGroupOfOwnerAlone(status) ? nullptr : "a group that others may share may write in it";
 }
 
 /// Whether the folder at `path`, which leads to the library's own folders and could not be opened
@@ -220,6 +138,7 @@ constexpr const char* kTakenAsMissing = "it is taken as missing";
 OwnReading walkToRead(const Ref<NSString>& base, std::span<const char* const> names,
                       const char* consequence) {
   OwnReading folder;
+  folder.verdicts = std::make_shared<GroupVerdicts>();
   folder.path = base ? base->fileSystemRepresentation() : std::string();
   folder.descriptor =
       FileDescriptor(static_cast<int>(TEMP_FAILURE_RETRY(open(folder.path.c_str(), kFolderFlags))));
@@ -287,6 +206,7 @@ OwnReading readOwnEntry(const OwnReading& folder, const char* name, int flags, c
   OwnReading entry;
   entry.path = folder.path + '/' + name;
   entry.holderOwner = folder.status.st_uid;
+  entry.verdicts = folder.verdicts ? folder.verdicts : std::make_shared<GroupVerdicts>();
   bool isLink = false;
   entry.descriptor = FileDescriptor(
       openWithLinkOf(folder.descriptor.get(), name, flags, folder.status.st_uid, Rule::read, isLink));
@@ -308,8 +228,9 @@ OwnReading readOwnEntry(const OwnReading& folder, const char* name, int flags, c
     // Examined from the very descriptor that was opened, so that no swap can slip a file past.
     entry.descriptor = FileDescriptor();
     return entry;
-  } else if (const char* refusal = refusalOf(entry.status, folder.status.st_uid,
-                                             !isLink && (folder.status.st_mode & kEnterableByOthers) == 0)) {
+  } else if (const char* refusal =
+                 refusalOf(entry.status, folder.status.st_uid,
+                           !isLink && (folder.status.st_mode & kEnterableByOthers) == 0, *entry.verdicts)) {
     reason = refusal;
   } else {
     return entry;
@@ -358,6 +279,8 @@ KeptOwnFolder::KeptOwnFolder(Ref<NSString> base, std::vector<const char*> names,
 
 OwnReading KeptOwnFolder::readEntry(const char* name, int flags) {
   const std::lock_guard lock(_mutex);
+  // Each reading judges the groups afresh, as users change.
+  _folder.verdicts = std::make_shared<GroupVerdicts>();
   if (!_folder.isOpen() || !isStillInPlace()) _folder = walkToRead(_base, _names, _consequence);
   if (_folder.isOpen()) return readOwnEntry(_folder, name, flags, _consequence);
   OwnReading absent;
@@ -378,7 +301,7 @@ bool KeptOwnFolder::isStillInPlace() {
     return false;
   }
   _folder.status = atPath;  // Its mode decides for the files in it.
-  return refusalOf(atPath, _folder.holderOwner, false) == nullptr;
+  return refusalOf(atPath, _folder.holderOwner, false, *_folder.verdicts) == nullptr;
 }
 
 }  // namespace zv

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <initializer_list>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -11,6 +12,8 @@
 #include "ZVFoundation/Platform/Files/FileDescriptor.h"
 
 namespace zv {
+
+class GroupVerdicts;
 
 /// \file
 /// The library's own folders (`ZVFoundation` in an XDG folder, and the folders in it) are written
@@ -54,6 +57,8 @@ struct OwnReading {
   uid_t holderOwner = 0;
   /// There, but not to be read.
   bool isRefused = false;
+  /// What the reading found of the groups, which the entries read in it share (see `GroupVerdicts`).
+  std::shared_ptr<GroupVerdicts> verdicts;
 
   bool isOpen() const { return static_cast<bool>(descriptor); }
 };
