@@ -50,6 +50,13 @@ double secondsPerIteration(const Body& body) {
   return reporter.seconds;
 }
 
+double statusInMiB(const std::string& field) {
+  const std::string status = test::contentsOfFile("/proc/self/status");
+  return std::stod(status.substr(status.find(field) + field.size())) / 1024;
+}
+
+}  // namespace
+
 double ratioOf(const Body& subject, const Body& floor, int rounds) {
   double bestSubject = INFINITY;
   double bestFloor = INFINITY;
@@ -59,13 +66,6 @@ double ratioOf(const Body& subject, const Body& floor, int rounds) {
   }
   return bestSubject / bestFloor;
 }
-
-double statusInMiB(const std::string& field) {
-  const std::string status = test::contentsOfFile("/proc/self/status");
-  return std::stod(status.substr(status.find(field) + field.size())) / 1024;
-}
-
-}  // namespace
 
 Ratio::Ratio(std::string label, double target, Body subject, Body floor, int rounds) {
   rows().push_back(
@@ -97,9 +97,14 @@ int main(int argc, char** argv) {
   std::printf("%-84s %8s %8s\n", "", "measured", "at most");
   for (const auto& row : zv::bench::rows()) {
     if (row.label.find(wanted) == std::string::npos) continue;
-    const double figure = row.measure();
-    std::printf("%-84s %8.2f %8.2f %-4s %s\n", row.label.c_str(), figure, row.limit, row.unit.c_str(),
-                figure <= row.limit ? "" : "MISSED");
+    try {
+      const double figure = row.measure();
+      std::printf("%-84s %8.2f %8.2f %-4s %s\n", row.label.c_str(), figure, row.limit, row.unit.c_str(),
+                  figure <= row.limit ? "" : "MISSED");
+    } catch (const zv::bench::NotMeasured& reason) {
+      std::printf("%-84s %8s %8.2f %-4s NOT MET: %s\n", row.label.c_str(), "-", row.limit, row.unit.c_str(),
+                  reason.what());
+    }
     std::fflush(stdout);
   }
 }

@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 
 #include <functional>
+#include <stdexcept>
 #include <string>
 
 namespace zv::bench {
@@ -24,6 +25,16 @@ struct Ratio {
 struct Figure {
   Figure(std::string label, std::string unit, double limit, std::function<double()> measure);
 };
+
+/// Thrown by a row's `measure` where this machine cannot give what the row needs: the row says why
+/// in its line, and counts as not met.
+struct NotMeasured : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+/// The best time of an iteration of `subject` over that of `floor`, as a `Ratio` measures it, for a
+/// `Figure` that must prepare what both share.
+double ratioOf(const Body& subject, const Body& floor, int rounds = kRounds);
 
 /// How far, in MiB, the process's resident memory rises at its peak while `body` runs.
 double addedMemory(const std::function<void()>& body);

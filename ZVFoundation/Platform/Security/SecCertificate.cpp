@@ -67,9 +67,10 @@ FileDescriptor openUserCertificatesFolder(CertificateStanding standing) {
   return openOwnFolder(userDataDirectory(), {"ZVFoundation", "Certificates", folderOfStanding(standing)});
 }
 
-OwnReading readUserCertificatesFolder(CertificateStanding standing, const char* consequence) {
+OwnReading readUserCertificatesFolder(CertificateStanding standing, const char* consequence,
+                                      std::shared_ptr<GroupVerdicts> verdicts) {
   return readOwnFolder(userDataDirectory(), {"ZVFoundation", "Certificates", folderOfStanding(standing)},
-                       consequence);
+                       consequence, std::move(verdicts));
 }
 
 bool SecCertificateAddToKeychain(const Ref<SecCertificate>& certificate, CertificateStanding standing) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "ZVFoundation/Platform/Files/Private/GroupVerdicts.h"
 #include "ZVFoundation/Platform/Machine/Clock.h"
 #include "ZVFoundation/Platform/Security/Private/CertificateFolders.h"
 #include "ZVFoundation/Platform/Security/Private/X509Support.h"
@@ -26,9 +27,10 @@ struct Verdict {
 
 /// The user's certificates of one standing. Nothing when their folder, or a file in it, cannot be
 /// read, or may not be (see `readOwnFolder`); `consequence` says, for the log, what the caller makes
-/// of that.
-std::optional<Certificates> userCertificates(CertificateStanding standing, const char* consequence) {
-  const OwnReading folder = readUserCertificatesFolder(standing, consequence);
+/// of that. `verdicts` judge the groups of what is read.
+std::optional<Certificates> userCertificates(CertificateStanding standing, const char* consequence,
+                                             const std::shared_ptr<GroupVerdicts>& verdicts) {
+  const OwnReading folder = readUserCertificatesFolder(standing, consequence, verdicts);
   if (folder.isRefused) return std::nullopt;
   Certificates certificates;
   if (!folder.isOpen()) return certificates;
@@ -102,11 +104,15 @@ int noteWorstError(int isValid, X509_STORE_CTX* context) {
 void freeStack(STACK_OF(X509) * stack) { sk_X509_free(stack); }
 
 Verdict verify(const Certificates& presented) {
+  // The two lists are read as one, so that a group that both hold is judged once.
+  const auto verdicts = std::make_shared<GroupVerdicts>();
   // Any chain might hold a certificate of a list that cannot be read.
-  const auto distrusted = userCertificates(CertificateStanding::distrusted, "every certificate is rejected");
+  const auto distrusted =
+      userCertificates(CertificateStanding::distrusted, "every certificate is rejected", verdicts);
   if (!distrusted) return {kSecTrustResultDeny, "the user's distrusted certificates cannot be read"};
-  const auto trusted = userCertificates(CertificateStanding::trusted, "none of its certificates is trusted")
-                           .value_or(Certificates());
+  const auto trusted =
+      userCertificates(CertificateStanding::trusted, "none of its certificates is trusted", verdicts)
+          .value_or(Certificates());
 
   const CHandle<X509_STORE, X509_STORE_free> roots(X509_STORE_new());
   const CHandle<STACK_OF(X509), freeStack> links(sk_X509_new_null());

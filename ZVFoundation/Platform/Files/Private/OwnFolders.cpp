@@ -135,10 +135,10 @@ bool isStandingNotRegularFile(const OwnReading& folder, const char* name) {
 
 constexpr const char* kTakenAsMissing = "it is taken as missing";
 
-OwnReading walkToRead(const Ref<NSString>& base, std::span<const char* const> names,
-                      const char* consequence) {
+OwnReading walkToRead(const Ref<NSString>& base, std::span<const char* const> names, const char* consequence,
+                      std::shared_ptr<GroupVerdicts> verdicts) {
   OwnReading folder;
-  folder.verdicts = std::make_shared<GroupVerdicts>();
+  folder.verdicts = verdicts ? std::move(verdicts) : std::make_shared<GroupVerdicts>();
   folder.path = base ? base->fileSystemRepresentation() : std::string();
   folder.descriptor =
       FileDescriptor(static_cast<int>(TEMP_FAILURE_RETRY(open(folder.path.c_str(), kFolderFlags))));
@@ -197,8 +197,8 @@ FileDescriptor openOwnFolderAt(int parent, const char* name, MissingFolders miss
 }
 
 OwnReading readOwnFolder(const Ref<NSString>& base, std::initializer_list<const char*> names,
-                         const char* consequence) {
-  return walkToRead(base, names, consequence);
+                         const char* consequence, std::shared_ptr<GroupVerdicts> verdicts) {
+  return walkToRead(base, names, consequence, std::move(verdicts));
 }
 
 OwnReading readOwnEntry(const OwnReading& folder, const char* name, int flags, const char* consequence,
@@ -281,7 +281,8 @@ OwnReading KeptOwnFolder::readEntry(const char* name, int flags) {
   const std::lock_guard lock(_mutex);
   // Each reading judges the groups afresh, as users change.
   _folder.verdicts = std::make_shared<GroupVerdicts>();
-  if (!_folder.isOpen() || !isStillInPlace()) _folder = walkToRead(_base, _names, _consequence);
+  if (!_folder.isOpen() || !isStillInPlace())
+    _folder = walkToRead(_base, _names, _consequence, _folder.verdicts);
   if (_folder.isOpen()) return readOwnEntry(_folder, name, flags, _consequence);
   OwnReading absent;
   absent.path = _folder.path;

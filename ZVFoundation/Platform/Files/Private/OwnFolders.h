@@ -78,9 +78,10 @@ struct OwnReading {
 /// cannot be opened is refused, whoever's it is, as it might have held what takes trust away. A
 /// refusal is logged once for each thing refused, naming it, the reason, and `consequence`: what the
 /// caller gives instead, which must never trust more; what is taken as missing is logged once too.
-/// `base` is taken as given.
+/// `base` is taken as given. The groups are judged by `verdicts`, which readings that are one for
+/// their caller may share, or by verdicts of the reading's own.
 OwnReading readOwnFolder(const Ref<NSString>& base, std::initializer_list<const char*> names,
-                         const char* consequence);
+                         const char* consequence, std::shared_ptr<GroupVerdicts> verdicts = nullptr);
 
 /// Opens the entry `name` of an open `folder`, with the flags of `open(2)`, under the same rule:
 /// what cannot be opened is refused, unless it is not there. A file that others may write is

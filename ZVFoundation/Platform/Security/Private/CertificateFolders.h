@@ -10,7 +10,9 @@ namespace zv {
 /// for whatever that user likes.
 FileDescriptor openUserCertificatesFolder(CertificateStanding standing);
 
-/// `userCertificatesDirectory`, opened to be read under the rule of `readOwnFolder`.
-OwnReading readUserCertificatesFolder(CertificateStanding standing, const char* consequence);
+/// `userCertificatesDirectory`, opened to be read under the rule of `readOwnFolder`, which judges
+/// groups by `verdicts`, or by verdicts of its own when none are given.
+OwnReading readUserCertificatesFolder(CertificateStanding standing, const char* consequence,
+                                      std::shared_ptr<GroupVerdicts> verdicts = nullptr);
 
 }  // namespace zv
