@@ -1,6 +1,8 @@
 #include <fcntl.h>
 #include <grp.h>
+#include <pwd.h>
 #include <sched.h>
+#include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -16,11 +18,13 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <thread>
 #include <tuple>
 
 #include "Tests/Support/CancellableWork.h"
 #include "Tests/Support/ResourceLimits.h"
 #include "Tests/Support/Testing.h"
+#include "Tests/Support/ThreadEndings.h"
 #include "Tests/Support/Transfers.h"
 #include "Tests/Support/Waiting.h"
 #include "ZVFoundation/Platform/Files/Preferences.h"
@@ -155,15 +159,14 @@ std::string enterOwnMounts() {
 /// group of their own, whose members are `ownMembers`; a group that they share; a group of no
 /// member; and one that names the user who is not root alone. Another user's primary group is
 /// `anothersGroup`. `moreUsers` users follow, each with a group of their own, so that a walk of all
-/// users takes long. Without `listsTheUser`, the user who is not root is not in the list of users.
+/// users takes long; the other user comes after them when `listsAnotherLast`. Without
+/// `listsTheUser`, the user who is not root is not in the list of users.
 class UserLists {
  public:
   explicit UserLists(const std::string& ownMembers, gid_t anothersGroup = kAnotherUser, int moreUsers = 0,
-                     bool listsTheUser = true)
-      : _users(_folder.write("passwd", std::string("root:x:0:0::/root:/bin/sh\n") +
-                                           (listsTheUser ? "user:x:4242:4242::/nonexistent:/bin/sh\n" : "") +
-                                           "another:x:65534:" + std::to_string(anothersGroup) +
-                                           "::/nonexistent:/bin/sh\n" + usersOfTheirOwnGroups(moreUsers))),
+                     bool listsTheUser = true, bool listsAnotherLast = false)
+      : _users(
+            _folder.write("passwd", usersListed(anothersGroup, moreUsers, listsTheUser, listsAnotherLast))),
         _groups(_folder.write("group", "root:x:0:" + ownMembers + "\nuser:x:4242:" + ownMembers +
                                            "\nanother:x:65534:\nshared:x:4343:root,user,another\n"
                                            "empty:x:4444:\nlisted:x:4545:user\n")) {
@@ -183,6 +186,16 @@ class UserLists {
   const std::string& users() const { return _users; }
 
  private:
+  static std::string usersListed(gid_t anothersGroup, int moreUsers, bool listsTheUser,
+                                 bool listsAnotherLast) {
+    const std::string another =
+        "another:x:65534:" + std::to_string(anothersGroup) + "::/nonexistent:/bin/sh\n";
+    return std::string("root:x:0:0::/root:/bin/sh\n") +
+           (listsTheUser ? "user:x:4242:4242::/nonexistent:/bin/sh\n" : "") +
+           (listsAnotherLast ? "" : another) + usersOfTheirOwnGroups(moreUsers) +
+           (listsAnotherLast ? another : "");
+  }
+
   static std::string usersOfTheirOwnGroups(int count) {
     constexpr int kFirst = 100000;
     std::string users;
@@ -196,6 +209,24 @@ class UserLists {
   test::ScratchFolder _folder;
   std::string _users;
   std::string _groups;
+};
+
+/// Puts settings of the name service of its own in the place of the system's, in the caller's mount
+/// namespace, for as long as it lives: users and groups come from `sources`, as "files systemd".
+class NameServiceSources {
+ public:
+  explicit NameServiceSources(const std::string& sources)
+      : _settings(_folder.write("nsswitch.conf", "passwd: " + sources + "\ngroup: " + sources + "\n")) {
+    chmod(_settings.c_str(), 0644);
+    EXPECT_EQ(mount(_settings.c_str(), "/etc/nsswitch.conf", nullptr, MS_BIND, nullptr), 0);
+  }
+  NameServiceSources(const NameServiceSources&) = delete;
+  NameServiceSources& operator=(const NameServiceSources&) = delete;
+  ~NameServiceSources() { umount2("/etc/nsswitch.conf", MNT_DETACH); }
+
+ private:
+  test::ScratchFolder _folder;
+  std::string _settings;
 };
 
 /// Mounts a folder over itself, read-only, for as long as it lives. The caller has given its
@@ -470,6 +501,34 @@ void expectEveryUseIn(const Situation& situation) {
   }
 }
 
+const Use& useNamed(std::string_view name) {
+  return *std::ranges::find_if(kUses, [&](const Use& use) { return use.name == name; });
+}
+
+/// A reading of one use, with nothing else on the way: whether what was stored for `tag` was read.
+/// The system's roots of the cases are to be `SSL_CERT_FILE`.
+struct Reading {
+  const char* use;
+  std::function<bool(const std::string& tag)> read;
+};
+
+const Reading kReadings[] = {
+    {"preferences",
+     [](const std::string& tag) {
+       const Ref<NSObject> value = CFPreferencesCopyAppValue("proxy", tag);
+       return CFPreferencesAppSynchronize(tag) && value && value->description()->UTF8String() == "stored";
+     }},
+    {"trusted certificates",
+     [](const std::string&) { return verdictOn(authorities().server) == kSecTrustResultProceed; }},
+    {"distrusted certificates",
+     [](const std::string&) { return verdictOn(authorities().another) == kSecTrustResultUnspecified; }},
+    {"known hosts",
+     [](const std::string&) {
+       const KnownHost server("server", KnownHost::kDefaultPort);
+       return test::contentsOfFile(server.pathOfExpectedKeys()).find("AAAAAXRvbmU=") != std::string::npos;
+     }},
+};
+
 TEST(OwnFolders, WhatTheUserMadeIsReadAndWhatOthersMayWriteIsNot) {
   const Situation situations[] = {
       {.name = "the user's own link", .link = Owner::user, .reads = true, .writes = true},
@@ -640,27 +699,12 @@ TEST(OwnFolders, AThreadCancelledWhileAnotherWalksTheUsersEndsAtOnce) {
                             .innerMode = 0750,
                             .fileMode = 0664,
                             .reads = true};
-  struct Reading {
-    const char* use;
-    /// Reads what is stored for `tag`; whether it was read.
-    std::function<bool(const std::string& tag)> read;
-  };
-  const Reading readings[] = {
-      {"trusted certificates",
-       [](const std::string&) { return verdictOn(authorities().server) == kSecTrustResultProceed; }},
-      {"distrusted certificates",
-       [](const std::string&) { return verdictOn(authorities().another) == kSecTrustResultUnspecified; }},
-      {"known hosts",
-       [](const std::string&) {
-         const KnownHost server("server", KnownHost::kDefaultPort);
-         return test::contentsOfFile(server.pathOfExpectedKeys()).find("AAAAAXRvbmU=") != std::string::npos;
-       }},
-  };
   static int cases = 0;
-  for (const auto& [name, read] : readings) {
+  for (const auto& [name, read] : kReadings) {
+    // The preferences' own lock is held through each of their readings, whatever it waits for.
+    if (name == std::string_view("preferences")) continue;
     SCOPED_TRACE(name);
-    const Use& use =
-        *std::ranges::find_if(kUses, [&](const Use& each) { return each.name == std::string(name); });
+    const Use& use = useNamed(name);
     const std::string tag = "walked-" + std::to_string(++cases);
     const std::string otherTag = tag + "-too";
     const FolderInPlace inPlace(use.place(), situation, [&](const fs::path& folder) {
@@ -1076,6 +1120,169 @@ TEST(OwnFolders, AKeptFolderWhoseNumberTheHostReusedIsNeitherReadNorClosed) {
     EXPECT_TRUE(CFPreferencesAppSynchronize(tag));
     EXPECT_TRUE(hostsOwn.isStillOpen()) << "The library closed the host's descriptor";
   }
+}
+
+/// What the library's folders are in the cases of the walks below: the user's own, made under
+/// `umask 002` in a group of the user's own, which only a walk of all users can tell to be so.
+constexpr Situation kMadeInTheUsersOwnGroup{.name = "folders that the user's own group may write",
+                                            .mode = 0775,
+                                            .innerMode = 0775,
+                                            .fileMode = 0664,
+                                            .group = Group::ownersAlone,
+                                            .reads = true};
+
+/// How many users a walk of the host's own finds; nothing when it does not end within a while, as
+/// where a thread that was ended inside the C library's walk keeps its lock.
+std::optional<int> usersThatAHostsWalkFinds() {
+  const auto found = std::make_shared<std::atomic<int>>(-1);
+  test::CancellableWork walk([found] {
+    int count = 0;
+    setpwent();
+    while (getpwent()) ++count;
+    endpwent();
+    *found = count;
+  });
+  if (!walk.endsWithin(std::chrono::seconds(10))) return std::nullopt;
+  return found->load();
+}
+
+/// Each reading, cancelled at moments spread over it, under either sources of users; what went
+/// wrong, or nothing. A reading that walks the users holds the C library's lock of the walk, and its
+/// descriptors are closed in destructors; a cancellation acts only once the walk is over, outside them.
+std::string failuresOfCancelledReadings() {
+  constexpr int kMoreUsers = 200'000;
+  constexpr int kMoments = 20;
+  constexpr int kUsersListed = kMoreUsers + 3;
+  const UserLists lists("", kAnotherUser, kMoreUsers);
+  const test::ScopedVariable systemRoots("SSL_CERT_FILE", authorities().system.rootPath().c_str());
+  std::string failures;
+  static int cases = 0;
+  for (const char* sources : {"files", "files systemd"}) {
+    const NameServiceSources service(sources);
+    for (const auto& [name, read] : kReadings) {
+      const std::string where = std::string(name) + " under \"" + sources + "\": ";
+      const Use& use = useNamed(name);
+      const std::string tag = "cancelled-" + std::to_string(++cases);
+      const FolderInPlace inPlace(use.place(), kMadeInTheUsersOwnGroup,
+                                  [&](const fs::path& folder) { use.store(folder, tag); });
+      const auto started = std::chrono::steady_clock::now();
+      if (!read(tag)) failures += where + "not read at first\n";
+      const auto readingTakes = std::chrono::steady_clock::now() - started;
+      for (int moment = 0; moment < kMoments; ++moment) {
+        test::CancellableWork reading([&read, &tag] { std::ignore = read(tag); });
+        std::this_thread::sleep_for(readingTakes * moment / kMoments);
+        reading.cancel();
+        // A thread that did not end may hold what every later walk waits for.
+        if (!reading.endsWithin(std::chrono::seconds(1))) {
+          return failures + where + "cancelled at moment " + std::to_string(moment) +
+                 ", it did not end within 1 s\n";
+        }
+      }
+      if (!read(tag)) failures += where + "not read after the cancellations\n";
+      if (const auto found = usersThatAHostsWalkFinds(); found != kUsersListed) {
+        failures += where + "a host's walk of the users found " +
+                    (found ? std::to_string(*found) : "no end") + " rather than " +
+                    std::to_string(kUsersListed) + "\n";
+      }
+    }
+  }
+  return failures;
+}
+
+TEST(OwnFolders, AThreadCancelledAnywhereInAReadingEndsAtOnceAndLeavesTheWalkOfTheUsersWhole) {
+  if (const std::string reason = enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
+  // A cancellation that acts inside a destructor ends the process, which is why it runs apart.
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(test::exitReporting(failuresOfCancelledReadings()), ::testing::ExitedWithCode(0), "");
+}
+
+/// Counts the times that a file is opened, by anyone, for as long as it lives.
+class OpeningsOf {
+ public:
+  explicit OpeningsOf(const std::string& path) : _events(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    // Closings are watched too, as events that are alike and unread would be counted as one.
+    EXPECT_GE(inotify_add_watch(_events.get(), path.c_str(), IN_OPEN | IN_CLOSE), 0) << path;
+  }
+
+  /// Those since the last count.
+  int count() const {
+    int openings = 0;
+    alignas(inotify_event) std::array<char, 4096> events{};
+    for (;;) {
+      const ssize_t length = read(_events.get(), events.data(), events.size());
+      if (length <= 0) return openings;
+      for (std::size_t at = 0; at < static_cast<std::size_t>(length);) {
+        const auto* event = reinterpret_cast<const inotify_event*>(events.data() + at);
+        at += sizeof(inotify_event) + event->len;
+        if ((event->mask & IN_OPEN) != 0) ++openings;
+      }
+    }
+  }
+
+ private:
+  FileDescriptor _events;
+};
+
+/// Each user-writable folder and file of a reading is judged by its group, and a group by a walk of
+/// every user; a reading walks them once for each group and owner, however many files it holds.
+TEST(OwnFolders, AReadingWalksTheUsersOnceForEachGroupHoweverManyFilesItHolds) {
+  if (const std::string reason = enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
+  const UserLists lists("", kAnotherUser, 1000);
+  const test::ScopedVariable systemRoots("SSL_CERT_FILE", authorities().system.rootPath().c_str());
+  std::optional<int> openingsForOneFile;
+  for (const int files : {1, 60}) {
+    SCOPED_TRACE(std::to_string(files) + " files");
+    const FolderInPlace inPlace(
+        under(userDataDirectory()), kMadeInTheUsersOwnGroup, [&](const fs::path& folder) {
+          for (int file = 0; file < files; ++file) {
+            write(folder / "Certificates/Trusted" / ("root-" + std::to_string(file) + ".pem"),
+                  authorities().user.root().pem);
+          }
+          write(folder / "Certificates/Distrusted/server.pem", authorities().distrusted.pem);
+        });
+    const OpeningsOf openings("/etc/passwd");
+    EXPECT_EQ(verdictOn(authorities().server), kSecTrustResultProceed);
+    const int count = openings.count();
+    EXPECT_GT(count, 0) << "The users were not read";
+    if (!openingsForOneFile) {
+      openingsForOneFile = count;
+    } else {
+      EXPECT_EQ(count, *openingsForOneFile) << "The list of users was opened for each file";
+    }
+  }
+}
+
+/// The C library keeps one place in its walk of the users for the whole process, which a host's own
+/// walk moves; none of what the file of users holds may be missed for it.
+TEST(OwnFolders, AHostsOwnWalkOfTheUsersHidesNoUserOfTheFile) {
+  if (const std::string reason = enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
+  // The user's own group is another user's primary group too, whom the list of users names last.
+  const UserLists lists("", kUserWhoIsNotRoot, 20'000, true, true);
+  const NameServiceSources service("files systemd");
+  shareAuthorities();
+  const test::ScopedVariable systemRoots("SSL_CERT_FILE", authorities().system.rootPath().c_str());
+  Situation situation = kMadeInTheUsersOwnGroup;
+  situation.isUserNotRoot = true;
+  const FolderInPlace inPlace(under(userDataDirectory()), situation, [](const fs::path& folder) {
+    write(folder / "Certificates/Trusted/root.pem", authorities().user.root().pem);
+  });
+  const AsUserWhoIsNotRoot user;
+  std::atomic<bool> isDone = false;
+  // It reads on from wherever the database stands, which each walk of the library's starts afresh.
+  std::thread host([&] {
+    while (!isDone) {
+      if (!getpwent()) std::this_thread::yield();
+    }
+    endpwent();
+  });
+  constexpr int kEvaluations = 1000;
+  int trusted = 0;
+  for (int evaluation = 0; evaluation < kEvaluations; ++evaluation) {
+    if (verdictOn(authorities().server) == kSecTrustResultProceed) ++trusted;
+  }
+  isDone = true;
+  host.join();
+  EXPECT_EQ(trusted, 0) << "of " << kEvaluations << " evaluations read the folder of a shared group";
 }
 
 }  // namespace
