@@ -202,13 +202,8 @@ bool mayListUsersBeyondTheFile() {
   return !isNamed;
 }
 
-/// `areUsersOfGroupTheOwner` for every user that the name service lists. The C library keeps one
-/// place in the user database for the whole process, so the library's own walks take turns, and
-/// each starts from the top. A thread that is cancelled while it waits for its turn ends at once.
+/// `areUsersOfGroupTheOwner` for every user that the name service lists, from the top.
 bool areListedUsersOfGroupTheOwner(gid_t group, uid_t owner, int& members) {
-  static Immortal<CancellableMutex> walking;
-  const std::lock_guard lock(*walking);
-  const CancellationHeldOff heldOff;
   // Ended however the walk is left, so that the next starts afresh.
   struct Walk {
     Walk() { setpwent(); }
@@ -221,15 +216,15 @@ bool areListedUsersOfGroupTheOwner(gid_t group, uid_t owner, int& members) {
 
 /// Whether every user whose primary group is `group` is `owner`; each one found is counted in
 /// `members`. The file of users is read first, as it is where users are usually kept, and as no
-/// other walk can hide one of it.
+/// other walk can hide one of it. The C library keeps one place in the user database for the whole
+/// process, so the library's own walks take turns. A walk may ask a directory service for every
+/// user, so a thread that is cancelled while it waits for its turn ends at once.
 bool isPrimaryGroupOfOwnerAlone(gid_t group, uid_t owner, int& members) {
-  bool mayListMore = false;
-  {
-    const CancellationHeldOff heldOff;
-    if (!areUsersOfTheFileTheOwner(group, owner, members)) return false;
-    mayListMore = mayListUsersBeyondTheFile();
-  }
-  return !mayListMore || areListedUsersOfGroupTheOwner(group, owner, members);
+  static Immortal<CancellableMutex> walking;
+  const std::lock_guard lock(*walking);
+  const CancellationHeldOff heldOff;
+  if (!areUsersOfTheFileTheOwner(group, owner, members)) return false;
+  return !mayListUsersBeyondTheFile() || areListedUsersOfGroupTheOwner(group, owner, members);
 }
 
 bool isGroupOfOwnerAloneNow(gid_t groupId, uid_t ownerId) {
