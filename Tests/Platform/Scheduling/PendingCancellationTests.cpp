@@ -1,4 +1,5 @@
 #include <fcntl.h>
+#include <glib.h>
 #include <unistd.h>
 
 #include <memory>
@@ -6,6 +7,7 @@
 
 #include "Tests/Support/ThreadEndings.h"
 #include "ZVFoundation/Platform/Files/FileDescriptor.h"
+#include "ZVFoundation/Platform/Objects/Private/ClosingCHandle.h"
 
 namespace zv {
 namespace {
@@ -38,6 +40,15 @@ const LettingGo kWaysOfLettingGo[] = {
        });
        if (failure.empty() && fcntl(number, F_GETFD) != -1) failure = "The descriptor was left open";
        return failure;
+     }},
+    // The context's last unref closes the descriptor that wakes it.
+    {"a closing handle",
+     [] {
+       return test::endingAtTheNextCancellationPointAfter([] {
+         auto context =
+             std::make_shared<ClosingCHandle<GMainContext, g_main_context_unref>>(g_main_context_new());
+         return [context]() mutable { context.reset(); };
+       });
      }},
 };
 

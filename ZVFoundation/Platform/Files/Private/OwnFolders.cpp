@@ -17,9 +17,9 @@
 #include <span>
 
 #include "ZVFoundation/Platform/Files/Private/KeptDescriptor.h"
-#include "ZVFoundation/Platform/Objects/CHandle.h"
 #include "ZVFoundation/Platform/Objects/Immortal.h"
 #include "ZVFoundation/Platform/Objects/NSLog.h"
+#include "ZVFoundation/Platform/Objects/Private/ClosingCHandle.h"
 #include "ZVFoundation/Platform/Scheduling/Private/CancellableMutex.h"
 
 namespace zv {
@@ -341,7 +341,7 @@ std::vector<std::string> namesInFolder(const OwnReading& folder) {
   std::vector<std::string> names;
   // A descriptor of its own, as the listing takes it over and moves through it.
   const int listed = static_cast<int>(TEMP_FAILURE_RETRY(openat(folder.descriptor.get(), ".", kFolderFlags)));
-  const CHandle<DIR, closedir> listing(listed >= 0 ? fdopendir(listed) : nullptr);
+  const ClosingCHandle<DIR, closedir> listing(listed >= 0 ? fdopendir(listed) : nullptr);
   if (!listing) {
     if (listed >= 0) close(listed);
     return names;
