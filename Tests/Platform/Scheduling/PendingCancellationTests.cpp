@@ -2,12 +2,17 @@
 #include <glib.h>
 #include <unistd.h>
 
+#include <array>
 #include <memory>
+#include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "Tests/Support/ThreadEndings.h"
 #include "ZVFoundation/Platform/Files/FileDescriptor.h"
+#include "ZVFoundation/Platform/Machine/Private/NetworkWatch.h"
 #include "ZVFoundation/Platform/Objects/Private/ClosingCHandle.h"
+#include "ZVFoundation/Platform/Objects/Private/SharedOutput.h"
 
 namespace zv {
 namespace {
@@ -49,6 +54,26 @@ const LettingGo kWaysOfLettingGo[] = {
              std::make_shared<ClosingCHandle<GMainContext, g_main_context_unref>>(g_main_context_new());
          return [context]() mutable { context.reset(); };
        });
+     }},
+    {"the guard of a write into a broken pipe, which takes its signal back",
+     [] {
+       return test::endingAtTheNextCancellationPointAfter([] {
+         std::array<int, 2> ends{};
+         if (pipe2(ends.data(), O_CLOEXEC) != 0) throw std::runtime_error("No pipe for the test");
+         close(ends[0]);
+         auto guard = std::make_shared<QuietBrokenPipe>();
+         guard->noteWrite(write(ends[1], "x", 1) < 0);
+         close(ends[1]);
+         return [guard]() mutable { guard.reset(); };
+       });
+     }},
+    // Its end is handed over to the main loop, which is woken with a write.
+    {"a watch of the network",
+     []() -> std::string {
+       auto watch = NetworkWatch::watch(NetworkWatch::Subject::ipv4Configuration, [] {});
+       if (!watch) return "The kernel refused a netlink socket";
+       return test::endingAtTheNextCancellationPointAfter(
+           [&] { return [watch = std::exchange(watch, nullptr)]() mutable { watch = nullptr; }; });
      }},
 };
 
