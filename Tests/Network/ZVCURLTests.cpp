@@ -244,5 +244,21 @@ TEST(ZVCURLDeathTest, ACancellationInTheVerboseLogEndsOnlyItsThread) {
   EXPECT_ONLY_THE_THREAD_ENDS(logWithACancellationPending());
 }
 
+/// A handle that has run a transfer holds descriptors of its own, which its freeing closes.
+std::string freeingATransferWithACancellationPending() {
+  const ReservedPort closed;
+  return endingAtTheNextCancellationPointAfter([&] {
+    auto runner =
+        make<ZVDAVRunner>(requestFor(closed.url("http", "/")), nullptr, nullptr, ZVDAVOperation::fetch);
+    runner->prepareCURL();
+    runner->performCURL();
+    return [runner]() mutable { runner = nullptr; };
+  });
+}
+
+TEST(ZVCURLDeathTest, FreeingATransferWithACancellationPendingEndsItsThreadAfterwards) {
+  EXPECT_ONLY_THE_THREAD_ENDS(freeingATransferWithACancellationPending());
+}
+
 }  // namespace
 }  // namespace zv

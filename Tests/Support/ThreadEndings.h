@@ -10,9 +10,13 @@
 #include <array>
 #include <atomic>
 #include <bit>
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
+
+#include "Tests/Support/CancellableWork.h"
 
 namespace zv::test {
 
@@ -31,6 +35,35 @@ inline constexpr ThreadEnding kThreadEndings[] = {
        pthread_testcancel();
      }},
 };
+
+/// Makes a cancellation of the calling thread pending without acting on it, as one that the host
+/// sends while the library holds cancellation off: `pthread_setcancelstate` is no cancellation point.
+inline void makeCancellationPending() {
+  int state = PTHREAD_CANCEL_ENABLE;
+  pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &state);
+  pthread_cancel(pthread_self());
+  pthread_setcancelstate(state, nullptr);
+}
+
+/// On a thread of its own, runs `prepare`, then with a cancellation pending what it gave, which lets
+/// go of what it made, and then reaches a cancellation point. What went wrong, or nothing: the thread
+/// must end at that point, neither inside the letting go nor by returning. A destructor that acts on
+/// the cancellation ends the process instead, so run it inside `EXPECT_ONLY_THE_THREAD_ENDS`.
+inline std::string endingAtTheNextCancellationPointAfter(
+    const std::function<std::function<void()>()>& prepare) {
+  std::atomic<bool> hasLetGo = false;
+  CancellableWork work([&] {
+    const std::function<void()> letGo = prepare();
+    makeCancellationPending();
+    letGo();
+    hasLetGo = true;
+    pthread_testcancel();
+  });
+  if (!work.endsWithin(std::chrono::seconds(60))) return "The thread did not end";
+  if (!hasLetGo) return "The cancellation acted while the thread let go";
+  if (work.hasReturned()) return "The thread returned: the cancellation was lost";
+  return {};
+}
 
 /// Ends the process with 0 when `failure` is empty, and otherwise with 1, after writing it out.
 [[noreturn]] inline void exitReporting(const std::string& failure) {

@@ -5,6 +5,7 @@
 
 #include "Tests/Support/ProcessThreads.h"
 #include "Tests/Support/Testing.h"
+#include "Tests/Support/ThreadEndings.h"
 #include "ZVFoundation/Platform/Values/NSArray.h"
 #include "ZVFoundation/Source/Core/Runtime/ZVQueue.h"
 
@@ -105,6 +106,23 @@ TEST(ZVQueue, MayBeFreedByOneOfItsOwnInvocations) {
     released.set_value();
     EXPECT_EQ(result.get(), 10);
   }
+}
+
+/// Its freeing waits for its processor's work, and then for the processor's thread.
+std::string freeingWithACancellationPending() {
+  constexpr int kInvocations = 100;
+  static std::atomic<int> count = 0;
+  std::string failure = test::endingAtTheNextCancellationPointAfter([] {
+    auto queue = make<ZVQueue>(1);
+    for (int i = 0; i < kInvocations; ++i) queue->enqueueInvocation([] { ++count; });
+    return [queue]() mutable { queue = nullptr; };
+  });
+  if (failure.empty() && count != kInvocations) failure = "The queue was freed before its work was done";
+  return failure;
+}
+
+TEST(ZVQueueDeathTest, FreeingWithACancellationPendingFinishesTheWorkAndThenTheThreadEnds) {
+  EXPECT_ONLY_THE_THREAD_ENDS(freeingWithACancellationPending());
 }
 
 }  // namespace

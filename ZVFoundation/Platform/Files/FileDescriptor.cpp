@@ -4,6 +4,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <utility>
+
+#include "ZVFoundation/Platform/Scheduling/Private/CancellationHeldOff.h"
 
 namespace zv {
 
@@ -39,6 +42,12 @@ bool FileDescriptor::write(std::string_view bytes) const {
   return true;
 }
 
-bool FileDescriptor::close() { return _number < 0 || ::close(std::exchange(_number, -1)) == 0; }
+bool FileDescriptor::close() {
+  if (_number < 0) return true;
+  // A cancellation acting in `::close` would lose the number before the descriptor is closed, and
+  // in the destructor end the process.
+  const CancellationHeldOff heldOff;
+  return ::close(std::exchange(_number, -1)) == 0;
+}
 
 }  // namespace zv

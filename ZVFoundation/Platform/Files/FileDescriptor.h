@@ -33,7 +33,9 @@ class ZV_EXPORT FileDescriptor {
   std::optional<std::size_t> read(void* buffer, std::size_t size) const;
   /// Writes all of `bytes`.
   bool write(std::string_view bytes) const;
-  /// Closes now, to learn of a write that failed late.
+  /// Closes now, to learn of a write that failed late. Is no cancellation point, nor is the
+  /// destructor: a cancellation that is pending acts at the next one after them, once the descriptor
+  /// is closed.
   bool close();
   /// Gives up the number without closing it: for one that may stand for someone else's file by now.
   int release() { return std::exchange(_number, -1); }

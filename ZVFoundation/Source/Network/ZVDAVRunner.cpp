@@ -4,6 +4,7 @@
 #include "ZVFoundation/Platform/Objects/NSException.h"
 #include "ZVFoundation/Platform/Objects/NSLog.h"
 #include "ZVFoundation/Platform/Scheduling/NSRunLoop.h"
+#include "ZVFoundation/Platform/Scheduling/Private/CancellationHeldOff.h"
 #include "ZVFoundation/Platform/URLLoading/Private/CURLSupport.h"
 #include "ZVFoundation/Platform/URLLoading/Private/Schemes.h"
 #include "ZVFoundation/Platform/Values/Private/PercentEscapes.h"
@@ -208,7 +209,10 @@ void ZVDAVRunner::performCURL() {
     ZVDAVRunner& runner;
     bool isDone = false;
     ~IdleTimerOnUnwind() {
-      if (!isDone) runner.armIdleTimer();
+      if (isDone) return;
+      // Scheduling the timer wakes the main loop, with a write.
+      const CancellationHeldOff heldOff;
+      runner.armIdleTimer();
     }
   } idleTimer{*this};
   runOperation();

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "ZVFoundation/Platform/Objects/CHandle.h"
+#include "ZVFoundation/Platform/Objects/Private/ClosingCHandle.h"
 
 namespace zv {
 namespace {
@@ -20,7 +20,7 @@ bool isFile(int folder, const char* name, const struct stat& item) {
 /// Visits the items of one folder, and adds its folders to `pending`. False once `visit` has had enough.
 bool visitFolder(const std::string& path, const std::function<bool(const WalkedItem&)>& visit,
                  std::vector<std::string>& pending) {
-  const CHandle<DIR, closedir> listing(opendir(path.c_str()));
+  const ClosingCHandle<DIR, closedir> listing(opendir(path.c_str()));
   if (!listing) return true;
 
   const int folder = dirfd(listing.get());

@@ -16,9 +16,9 @@
 
 #include "ZVFoundation/Platform/Files/Private/GroupVerdicts.h"
 #include "ZVFoundation/Platform/Files/Private/KeptDescriptor.h"
-#include "ZVFoundation/Platform/Objects/CHandle.h"
 #include "ZVFoundation/Platform/Objects/Immortal.h"
 #include "ZVFoundation/Platform/Objects/NSLog.h"
+#include "ZVFoundation/Platform/Objects/Private/ClosingCHandle.h"
 
 namespace zv {
 namespace {
@@ -261,12 +261,11 @@ std::optional<std::string> readOwnFile(const OwnReading& file) try {
 std::vector<std::string> namesInFolder(const OwnReading& folder) {
   std::vector<std::string> names;
   // A descriptor of its own, as the listing takes it over and moves through it.
-  const int listed = static_cast<int>(TEMP_FAILURE_RETRY(openat(folder.descriptor.get(), ".", kFolderFlags)));
-  const CHandle<DIR, closedir> listing(listed >= 0 ? fdopendir(listed) : nullptr);
-  if (!listing) {
-    if (listed >= 0) close(listed);
-    return names;
-  }
+  FileDescriptor listed(
+      static_cast<int>(TEMP_FAILURE_RETRY(openat(folder.descriptor.get(), ".", kFolderFlags))));
+  const ClosingCHandle<DIR, closedir> listing(listed ? fdopendir(listed.get()) : nullptr);
+  if (!listing) return names;
+  listed.release();
   while (const dirent* entry = readdir(listing.get())) {
     const std::string_view name = entry->d_name;
     if (name != "." && name != "..") names.emplace_back(name);

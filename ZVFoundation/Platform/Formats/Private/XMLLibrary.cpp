@@ -7,6 +7,8 @@
 #include <chrono>
 #include <thread>
 
+#include "ZVFoundation/Platform/Scheduling/Private/CancellationHeldOff.h"
+
 namespace zv {
 namespace {
 
@@ -21,6 +23,8 @@ constinit std::atomic<pid_t> exitingThread = 0;
   exitingThread = gettid();
   // Bounded, because a forked child inherits the count but not the threads.
   const auto deadline = std::chrono::steady_clock::now() + 2s;
+  // The sleep is a cancellation point, and the thread that exits may have one pending.
+  const CancellationHeldOff heldOff;
   while (usesUnderWay > 0 && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(1ms);
 }
 

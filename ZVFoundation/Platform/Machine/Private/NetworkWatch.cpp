@@ -12,6 +12,7 @@
 #include "ZVFoundation/Platform/Objects/Weak.h"
 #include "ZVFoundation/Platform/Scheduling/NSRunLoop.h"
 #include "ZVFoundation/Platform/Scheduling/NSThread.h"
+#include "ZVFoundation/Platform/Scheduling/Private/CancellationHeldOff.h"
 
 namespace zv {
 namespace {
@@ -83,6 +84,8 @@ Ref<NetworkWatch> NetworkWatch::watch(Subject subject, NSInvocation call) {
 
 NetworkWatch::~NetworkWatch() {
   if (!_source) return;
+  // Handing the call over wakes the main loop, with a write.
+  const CancellationHeldOff heldOff;
   performOnMainThread([source = _source] {
     g_source_destroy(source);
     g_source_unref(source);

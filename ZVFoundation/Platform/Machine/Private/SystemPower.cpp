@@ -6,6 +6,7 @@
 
 #include "ZVFoundation/Platform/Objects/CHandle.h"
 #include "ZVFoundation/Platform/Objects/Immortal.h"
+#include "ZVFoundation/Platform/Objects/Private/ClosingCHandle.h"
 #include "ZVFoundation/Platform/Scheduling/NSThread.h"
 #include "ZVFoundation/Platform/Scheduling/Private/ThreadDefaultContext.h"
 
@@ -17,13 +18,14 @@ struct Registration {
   IOServiceInterestCallback callback;
 };
 
-/// A connection of our own: the one that GIO shares ends the process when the bus goes away.
-CHandle<GDBusConnection, g_object_unref> connectToSystemBus() {
+/// A connection of our own: the one that GIO shares ends the process when the bus goes away. Its
+/// last unref closes it.
+ClosingCHandle<GDBusConnection, g_object_unref> connectToSystemBus() {
   const CHandle<char, g_free> address(g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SYSTEM, nullptr, nullptr));
   if (!address) return nullptr;
   const auto flags =
       G_DBUS_CONNECTION_FLAGS_AUTHENTICATION_CLIENT | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION;
-  return CHandle<GDBusConnection, g_object_unref>(g_dbus_connection_new_for_address_sync(
+  return ClosingCHandle<GDBusConnection, g_object_unref>(g_dbus_connection_new_for_address_sync(
       address.get(), static_cast<GDBusConnectionFlags>(flags), nullptr, nullptr, nullptr));
 }
 

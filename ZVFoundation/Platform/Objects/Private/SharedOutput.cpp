@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <ctime>
 
+#include "ZVFoundation/Platform/Scheduling/Private/CancellationHeldOff.h"
+
 namespace zv {
 namespace {
 
@@ -62,9 +64,11 @@ QuietBrokenPipe::~QuietBrokenPipe() {
   const int savedError = errno;
   if (_raisedBrokenPipe && !_wasPending) {
     // The kernel raised it on this thread, and a thread's own pending signals are taken before the
-    // process's: one sent to the process stays.
+    // process's: one sent to the process stays. The wait, though it never waits, is a cancellation
+    // point, which a destructor must not be.
     const sigset_t signals = brokenPipeOnly();
     const timespec now{};
+    const CancellationHeldOff heldOff;
     while (sigtimedwait(&signals, nullptr, &now) < 0 && errno == EINTR) {
     }
   }

@@ -13,6 +13,8 @@
 #include "ZVFoundation/Platform/Objects/CHandle.h"
 #include "ZVFoundation/Platform/Objects/Immortal.h"
 #include "ZVFoundation/Platform/Objects/NSLog.h"
+#include "ZVFoundation/Platform/Objects/Private/ClosingCHandle.h"
+#include "ZVFoundation/Platform/Scheduling/Private/CancellationHeldOff.h"
 #include "ZVFoundation/Platform/Scheduling/Private/ThreadDefaultContext.h"
 
 namespace zv::secrets {
@@ -20,8 +22,10 @@ namespace {
 
 void freeItemList(GList* items) { g_list_free_full(items, g_object_unref); }
 
-using Connection = CHandle<GDBusConnection, g_object_unref>;
-using ItemList = CHandle<GList, freeItemList>;
+// The last unref of a connection, or of a proxy on it (a service, an item), may send to the bus or
+// close a descriptor, under GIO's locks.
+using Connection = ClosingCHandle<GDBusConnection, g_object_unref>;
+using ItemList = ClosingCHandle<GList, freeItemList>;
 using Table = CHandle<GHashTable, g_hash_table_unref>;
 using Value = CHandle<SecretValue, secret_value_unref>;
 
@@ -147,7 +151,9 @@ class Session {
                                             nullptr, freshError()));
   }
 
+  // Closing the session writes to the bus, and the last turns of the context poll it.
   ~Session() {
+    const CancellationHeldOff heldOff;
     if (_service) close();
     _service.reset();
     g_clear_error(&_error);
@@ -229,10 +235,11 @@ class Session {
   }
 
   BusTurn _bus;
-  // The service's signals go to a context of ours: the host may never run the main one.
-  CHandle<GMainContext, g_main_context_unref> _context{g_main_context_new()};
+  // The service's signals go to a context of ours: the host may never run the main one. Its last
+  // unref closes the descriptor that wakes it.
+  ClosingCHandle<GMainContext, g_main_context_unref> _context{g_main_context_new()};
   ThreadDefaultContext _scope{_context.get()};
-  CHandle<SecretService, g_object_unref> _service;
+  ClosingCHandle<SecretService, g_object_unref> _service;
   GError* _error = nullptr;
 };
 

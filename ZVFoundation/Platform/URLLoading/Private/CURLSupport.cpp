@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <new>
 
+#include "ZVFoundation/Platform/Scheduling/Private/CancellationHeldOff.h"
 #include "ZVFoundation/Platform/URLLoading/NSHTTPCookieStorage.h"
 #include "ZVFoundation/Platform/URLLoading/Private/Schemes.h"
 #include "ZVFoundation/Platform/URLLoading/ProxySettings.h"
@@ -95,6 +96,9 @@ EasyHandle::~EasyHandle() {
   // Deliberately kept: libcurl was in the middle of changing them, and cleaning them up could free
   // twice or wait on what will never come. Only a host's callback that ends its thread gets here.
   if (_isLost) return;
+  // The cleanups close the connections and the multi handle's own descriptors: no cancellation may
+  // act there, in a destructor, nor leave libcurl half way through them.
+  const CancellationHeldOff heldOff;
   curl_easy_cleanup(_easy);
   if (_multi) curl_multi_cleanup(_multi);
 }
@@ -135,11 +139,8 @@ CURLcode EasyHandle::transferInMulti() {
 }
 
 const char* curlVersion() {
-  int hostsState = PTHREAD_CANCEL_ENABLE;
-  pthread_setcancelstate(PTHREAD_CANCEL_DISABLE, &hostsState);
-  const char* version = curl_version();
-  pthread_setcancelstate(hostsState, nullptr);
-  return version;
+  const CancellationHeldOff heldOff;
+  return curl_version();
 }
 
 HostsCancellation::HostsCancellation() { pthread_setcancelstate(tHostsCancelState, &_libraryState); }

@@ -5,6 +5,7 @@
 #include "ZVFoundation/Platform/Objects/NSException.h"
 #include "ZVFoundation/Platform/Objects/NSLog.h"
 #include "ZVFoundation/Platform/Objects/Private/CurrentException.h"
+#include "ZVFoundation/Platform/Scheduling/Private/CancellationHeldOff.h"
 
 namespace zv {
 namespace {
@@ -83,7 +84,9 @@ ZVQueue::ZVQueue(NSUInteger numberOfQueueProcessors) : ZVQueue() {
   startQueueProcessors(numberOfQueueProcessors);
 }
 
+// It waits for the processors and their threads, and runs what is left: a cancellation acts after it.
 ZVQueue::~ZVQueue() {
+  const CancellationHeldOff heldOff;
   if (!processorsOnOtherThreads().empty()) _queue->waitUntilAllAreTaken();
   shutdownAllQueueProcessors();
   while (const NSInvocation leftover = _queue->takeLeftover()) invokeLoggingExceptions(leftover);
@@ -134,6 +137,7 @@ ZVQueueProcessor::~ZVQueueProcessor() {
   if (_worker.get_id() == std::this_thread::get_id()) {
     _worker.detach();
   } else {
+    const CancellationHeldOff heldOff;
     _worker.join();
   }
 }
