@@ -208,6 +208,29 @@ std::string aCallPumpsPendingEvents() {
          std::to_string(turns) + " turns";
 }
 
+/// A call runs as GLib's own callbacks do, with its thread the owner of the mode's context; so a
+/// function invoked on that context runs at once.
+std::string aCallOwnsItsModesContext() {
+  const auto loop = NSRunLoop::currentRunLoop();
+  GMainContext* const context = loop->contextForMode();
+  bool wasMade = false;
+  bool isOwner = false;
+  bool wasInvoked = false;
+  bool wasInvokedAtOnce = false;
+  loop->perform([&] {
+    wasMade = true;
+    isOwner = g_main_context_is_owner(context);
+    const GSourceFunc note = [](gpointer flag) { return *static_cast<bool*>(flag) = true, G_SOURCE_REMOVE; };
+    g_main_context_invoke(context, note, &wasInvoked);
+    wasInvokedAtOnce = wasInvoked;
+  });
+  // A queued invocation must still be made while its flag lives.
+  if (!test::runUntil([&] { return wasMade && wasInvoked; }))
+    return "The call or its invocation was not made";
+  if (!isOwner) return "The call's thread did not own the mode's context";
+  return wasInvokedAtOnce ? "" : "A function invoked on the mode's context waited for a later turn";
+}
+
 /// The loops that a call or a timer's action runs on the mode's context are served as any other: a
 /// modal dialog, a nested loop or a pump makes the calls and timers due meanwhile.
 TEST(NSRunLoop, ServesTheGLibLoopsThatItsCallsRunOnTheModesContext) {
@@ -216,6 +239,7 @@ TEST(NSRunLoop, ServesTheGLibLoopsThatItsCallsRunOnTheModesContext) {
       {"a timer's action that runs GLib's loop until another timer quits it",
        aTimersActionRunsGLibsLoopUntilAnotherTimerQuitsIt},
       {"a call that pumps pending events", aCallPumpsPendingEvents},
+      {"a call that looks at the mode's context", aCallOwnsItsModesContext},
   };
   for (const auto& [row, check] : rows) {
     SCOPED_TRACE(row);

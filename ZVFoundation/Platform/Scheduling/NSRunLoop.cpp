@@ -41,19 +41,26 @@ int millisecondsIn(NSTimeInterval seconds) {
 /// find the source ready on every turn and serve nothing.
 struct RunningMode {
   GSource* source;
+  GMainContext* context;
   /// What `g_main_depth` gives while GLib dispatches this run's own iteration.
   int dispatchDepth;
   /// True only while the run's own `g_main_context_iteration` is in progress.
   bool isIterating = false;
-  bool isDue = false;
+  /// Held from the run's own dispatch, where the thread owns the context, until its calls are made or
+  /// one ends the thread: the calls run as GLib's callbacks do, on the context's owner, so that no
+  /// other thread takes the context meanwhile and `g_main_context_invoke` to it runs at once. Null until
+  /// the run is due.
+  CHandle<GMainContext, g_main_context_release> heldContext = nullptr;
   /// The first exception of a call, which comes out of `runMode`.
   std::exception_ptr raised = nullptr;
 
   /// True when `dispatched` is this run's own dispatch, which leaves the calls to the run.
   bool takesDispatch(GSource* dispatched) {
     if (!isIterating || dispatched != source || g_main_depth() != dispatchDepth) return false;
-    isDue = true;
-    return true;
+    // The dispatching thread owns the context, and GLib's ownership is recursive, so this holds it
+    // past the iteration's own release.
+    if (!heldContext && g_main_context_acquire(context)) heldContext.reset(context);
+    return heldContext != nullptr;
   }
 };
 
@@ -136,13 +143,14 @@ class NSRunLoop::Schedule : public std::enable_shared_from_this<Schedule> {
     }();
     bool hasTimedOut = false;
     const AttachedSource timeout = attachTimeout(mode.context.get(), milliseconds, hasTimedOut);
-    RunningMode run{.source = mode.source.get(), .dispatchDepth = g_main_depth() + 1};
+    RunningMode run{
+        .source = mode.source.get(), .context = mode.context.get(), .dispatchDepth = g_main_depth() + 1};
     const RunningModeScope scope(run);
     run.isIterating = true;
     while (!g_main_context_iteration(mode.context.get(), TRUE)) {
     }
     run.isIterating = false;
-    if (run.isDue) serveHandlingExceptions(mode);
+    if (run.heldContext) serveHandlingExceptions(mode);
     if (run.raised) std::rethrow_exception(run.raised);
     return !hasTimedOut;
   }
