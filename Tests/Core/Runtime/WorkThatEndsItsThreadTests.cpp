@@ -1,3 +1,5 @@
+#include <glib.h>
+
 #include <atomic>
 #include <functional>
 #include <future>
@@ -81,17 +83,30 @@ std::string onAZVQueue(const Ending& ending) {
 /// Has the current run loop call `end`, and then the call that sets `laterRan`.
 using RunLoopCalls = std::function<void(void (*end)(), std::atomic<bool>& laterRan)>;
 
-/// The thread whose run loop made the call ends, or its loop makes the next call; the process goes on.
+/// True when the calling thread can take `context`, which no thread then holds.
+bool isFree(GMainContext* context) {
+  if (!g_main_context_acquire(context)) return false;
+  g_main_context_release(context);
+  return true;
+}
+
+/// The thread whose run loop made the call ends, or its loop makes the next call; the process goes on,
+/// and another thread may take the loop's context, which a host may keep.
 std::string onARunLoop(const Ending& ending, const RunLoopCalls& schedule) {
   const test::CapturedLog log;
   std::atomic<bool> laterRan = false;
+  GMainContext* context = nullptr;
   std::thread([&] {
+    context = g_main_context_ref(NSRunLoop::currentRunLoop()->contextForMode());
     schedule(ending.end, laterRan);
     while (!laterRan) NSRunLoop::currentRunLoop()->runMode(NSDefaultRunLoopMode, NSDate::distantFuture());
   }).join();
+  const bool isContextFree = isFree(context);
+  g_main_context_unref(context);
   if (laterRan == ending.endsTheThread) {
     return laterRan ? "The thread went on after it ended" : "The run loop made no further call";
   }
+  if (!isContextFree) return "The thread left its loop's context held";
   return logFor(ending, log);
 }
 

@@ -3,6 +3,7 @@
 #include <functional>
 #include <future>
 #include <stdexcept>
+#include <string>
 #include <thread>
 
 #include "Tests/Support/Testing.h"
@@ -122,6 +123,131 @@ TEST(NSRunLoop, ServesTheRunsThatItsCallsAndOtherSourcesStart) {
   g_source_unref(idle);
   test::runPendingCalls();
   EXPECT_EQ(calls, "(a)");
+}
+
+/// A GLib loop that a call runs on its mode's context, as a modal dialog does. Should nothing else quit
+/// it, a watchdog does after a while, so that a loop that is not served fails its row and hangs nothing.
+class LoopInsideACall {
+ public:
+  explicit LoopInsideACall(GMainContext* context) : _loop(g_main_loop_new(context, FALSE)) {}
+  LoopInsideACall(const LoopInsideACall&) = delete;
+  LoopInsideACall& operator=(const LoopInsideACall&) = delete;
+  ~LoopInsideACall() { g_main_loop_unref(_loop); }
+
+  void run() {
+    constexpr guint kWatchdogSeconds = 5;
+    GSource* const watchdog = g_timeout_source_new_seconds(kWatchdogSeconds);
+    // Above the run loop's own source, which an unserved loop finds ready on every turn.
+    g_source_set_priority(watchdog, G_PRIORITY_HIGH);
+    g_source_set_callback(
+        watchdog, [](gpointer self) { return static_cast<LoopInsideACall*>(self)->bite(); }, this, nullptr);
+    g_source_attach(watchdog, g_main_loop_get_context(_loop));
+    g_main_loop_run(_loop);
+    g_source_destroy(watchdog);
+    g_source_unref(watchdog);
+    _hasEnded = true;
+  }
+  void quit() { g_main_loop_quit(_loop); }
+
+  /// What went wrong, or nothing; `hasEnded` is whether `run` has returned.
+  std::string outcome(bool hasEnded) const {
+    if (!hasEnded) return "The loop inside the call did not end";
+    return _wasBitten ? "Nothing served the loop, until the watchdog quit it" : "";
+  }
+  bool hasEnded() const { return _hasEnded; }
+
+ private:
+  gboolean bite() {
+    _wasBitten = true;
+    quit();
+    return G_SOURCE_REMOVE;
+  }
+
+  GMainLoop* _loop;
+  bool _wasBitten = false;
+  bool _hasEnded = false;
+};
+
+std::string aCallRunsGLibsLoopUntilALaterCallQuitsIt() {
+  const auto loop = NSRunLoop::currentRunLoop();
+  LoopInsideACall inside(loop->contextForMode());
+  loop->perform([&] { inside.run(); });
+  loop->perform([&] { inside.quit(); });
+  return inside.outcome(test::runUntil([&] { return inside.hasEnded(); }));
+}
+
+std::string aTimersActionRunsGLibsLoopUntilAnotherTimerQuitsIt() {
+  const auto loop = NSRunLoop::currentRunLoop();
+  LoopInsideACall inside(loop->contextForMode());
+  loop->addTimer(NSTimer::timerWithTimeInterval(0, [&] { inside.run(); }));
+  // Due once the loop inside runs, which must wait for it.
+  const auto quitting = NSTimer::timerWithTimeInterval(0.02, [&] { inside.quit(); });
+  loop->addTimer(quitting);
+  const bool hasEnded = test::runUntil([&] { return inside.hasEnded(); });
+  quitting->invalidate();
+  return inside.outcome(hasEnded);
+}
+
+/// A host's pump of pending events, inside a call, makes the call that it posted on its first turn.
+std::string aCallPumpsPendingEvents() {
+  const auto loop = NSRunLoop::currentRunLoop();
+  GMainContext* const context = loop->contextForMode();
+  constexpr int kMostTurns = 1000;
+  int turns = 0;
+  int servedOnTurn = 0;
+  loop->perform([&] {
+    loop->perform([&] { servedOnTurn = turns + 1; });
+    while (turns < kMostTurns && g_main_context_pending(context)) {
+      g_main_context_iteration(context, FALSE);
+      ++turns;
+    }
+  });
+  if (!test::runUntil([&] { return servedOnTurn != 0; })) return "The posted call was never made";
+  if (servedOnTurn == 1) return {};
+  return "The pump made the call that it posted on its turn " + std::to_string(servedOnTurn) + ", after " +
+         std::to_string(turns) + " turns";
+}
+
+/// A call runs as GLib's own callbacks do, with its thread the owner of the mode's context; so a
+/// function invoked on that context runs at once.
+std::string aCallOwnsItsModesContext() {
+  const auto loop = NSRunLoop::currentRunLoop();
+  GMainContext* const context = loop->contextForMode();
+  bool wasMade = false;
+  bool isOwner = false;
+  bool wasInvoked = false;
+  bool wasInvokedAtOnce = false;
+  loop->perform([&] {
+    wasMade = true;
+    isOwner = g_main_context_is_owner(context);
+    const GSourceFunc note = [](gpointer flag) { return *static_cast<bool*>(flag) = true, G_SOURCE_REMOVE; };
+    g_main_context_invoke(context, note, &wasInvoked);
+    wasInvokedAtOnce = wasInvoked;
+  });
+  // A queued invocation must still be made while its flag lives.
+  if (!test::runUntil([&] { return wasMade && wasInvoked; }))
+    return "The call or its invocation was not made";
+  if (!isOwner) return "The call's thread did not own the mode's context";
+  return wasInvokedAtOnce ? "" : "A function invoked on the mode's context waited for a later turn";
+}
+
+/// The loops that a call or a timer's action runs on the mode's context are served as any other: a
+/// modal dialog, a nested loop or a pump makes the calls and timers due meanwhile.
+TEST(NSRunLoop, ServesTheGLibLoopsThatItsCallsRunOnTheModesContext) {
+  const std::pair<const char*, std::string (*)()> rows[] = {
+      {"a call that runs GLib's loop until a later call quits it", aCallRunsGLibsLoopUntilALaterCallQuitsIt},
+      {"a timer's action that runs GLib's loop until another timer quits it",
+       aTimersActionRunsGLibsLoopUntilAnotherTimerQuitsIt},
+      {"a call that pumps pending events", aCallPumpsPendingEvents},
+      {"a call that looks at the mode's context", aCallOwnsItsModesContext},
+  };
+  for (const auto& [row, check] : rows) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(check(), "") << "on the main run loop";
+    std::string onAThread;
+    std::thread([&, check = check] { onAThread = check(); }).join();
+    EXPECT_EQ(onAThread, "") << "on a thread's own run loop";
+  }
 }
 
 TEST(NSTimer, FollowsTheClockAndLetsGoOfItsTarget) {

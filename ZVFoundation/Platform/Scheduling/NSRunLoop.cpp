@@ -32,17 +32,36 @@ int millisecondsIn(NSTimeInterval seconds) {
   return seconds > 0 ? static_cast<int>(std::min<double>(std::ceil(seconds * 1000), INT_MAX)) : 0;
 }
 
-/// The innermost `runMode` of a thread. Its mode's source leaves the calls that are due to it, and
-/// it makes them once GLib's iteration has returned: a call that ends the thread then unwinds no frame
-/// of GLib's, whose dispatch keeps state that an unwind would skip (it would leave the dispatched
-/// source referenced, and a null entry that the context's last unref reports as a critical).
+/// The innermost `runMode` of a thread. Its own iteration's dispatch of the mode's source leaves the
+/// calls that are due to it, and it makes them once `g_main_context_iteration` has returned: a call
+/// that ends the thread then unwinds no frame of GLib's, whose dispatch keeps state that an unwind
+/// would skip (it would leave the dispatched source referenced, and a null entry that the context's
+/// last unref reports as a critical). Any other dispatch of the source makes the calls itself, since
+/// it comes from a loop that a call, a timer's action or a host's source runs, which would otherwise
+/// find the source ready on every turn and serve nothing.
 struct RunningMode {
   GSource* source;
+  GMainContext* context;
   /// What `g_main_depth` gives while GLib dispatches this run's own iteration.
   int dispatchDepth;
-  bool isDue = false;
+  /// True only while the run's own `g_main_context_iteration` is in progress.
+  bool isIterating = false;
+  /// Held from the run's own dispatch, where the thread owns the context, until its calls are made or
+  /// one ends the thread: the calls run as GLib's callbacks do, on the context's owner, so that no
+  /// other thread takes the context meanwhile and `g_main_context_invoke` to it runs at once. Null until
+  /// the run is due.
+  CHandle<GMainContext, g_main_context_release> heldContext = nullptr;
   /// The first exception of a call, which comes out of `runMode`.
   std::exception_ptr raised = nullptr;
+
+  /// True when `dispatched` is this run's own dispatch, which leaves the calls to the run.
+  bool takesDispatch(GSource* dispatched) {
+    if (!isIterating || dispatched != source || g_main_depth() != dispatchDepth) return false;
+    // The dispatching thread owns the context, and GLib's ownership is recursive, so this holds it
+    // past the iteration's own release.
+    if (!heldContext && g_main_context_acquire(context)) heldContext.reset(context);
+    return heldContext != nullptr;
+  }
 };
 
 /// Null under another main loop.
@@ -124,11 +143,14 @@ class NSRunLoop::Schedule : public std::enable_shared_from_this<Schedule> {
     }();
     bool hasTimedOut = false;
     const AttachedSource timeout = attachTimeout(mode.context.get(), milliseconds, hasTimedOut);
-    RunningMode run{.source = mode.source.get(), .dispatchDepth = g_main_depth() + 1};
+    RunningMode run{
+        .source = mode.source.get(), .context = mode.context.get(), .dispatchDepth = g_main_depth() + 1};
     const RunningModeScope scope(run);
+    run.isIterating = true;
     while (!g_main_context_iteration(mode.context.get(), TRUE)) {
     }
-    if (run.isDue) serveHandlingExceptions(mode);
+    run.isIterating = false;
+    if (run.heldContext) serveHandlingExceptions(mode);
     if (run.raised) std::rethrow_exception(run.raised);
     return !hasTimedOut;
   }
@@ -183,11 +205,8 @@ class NSRunLoop::Schedule : public std::enable_shared_from_this<Schedule> {
 
   static gboolean dispatch(GSource* source, GSourceFunc, gpointer) {
     Mode& mode = *modeOf(source);
-    if (innermostRun && innermostRun->source == source && innermostRun->dispatchDepth == g_main_depth()) {
-      innermostRun->isDue = true;
-      return G_SOURCE_CONTINUE;
-    }
-    // Under a loop other than `runMode`'s, a call that ends the thread unwinds that loop's frames too.
+    if (innermostRun && innermostRun->takesDispatch(source)) return G_SOURCE_CONTINUE;
+    // Under a loop other than `runMode`'s own, a call that ends the thread unwinds that loop's frames too.
     mode.schedule->serveHandlingExceptions(mode);
     return G_SOURCE_CONTINUE;
   }

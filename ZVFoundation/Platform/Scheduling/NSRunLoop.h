@@ -17,9 +17,17 @@ inline constexpr const char* NSDefaultRunLoopMode = "NSDefaultRunLoopMode";
 ///
 /// The default mode of the main run loop is GLib's default main context, so a GTK or Qt
 /// application serves it without doing anything. An exception that a call raises comes out of
-/// `runMode`; under another main loop, which it must not cross, it is logged. A call that `runMode`
-/// makes may end its thread (`pthread_exit`, a cancellation): it is made outside GLib's frames, so the
-/// thread's loop is torn down whole.
+/// `runMode`; under another main loop, which it must not cross, it is logged. A call runs on the
+/// thread that owns the mode's context, as GLib's own callbacks do, so `g_main_context_invoke` to that
+/// context from a call runs at once.
+///
+/// A call or a timer's action may run GLib's loop on its mode's context itself (a modal dialog, a
+/// nested `g_main_loop_run`, a pump of pending events): that loop makes the calls and timers that are
+/// due meanwhile. One that `runMode` makes may end its thread (`pthread_exit`, a cancellation): it is
+/// made outside GLib's frames, so the thread's loop is torn down whole. One that a loop of the host's
+/// makes instead, nested or its main loop, is made inside GLib's dispatch: ending the thread there
+/// unwinds that loop's frames too, which GLib cannot recover from, and the context stays owned by the
+/// thread that ended.
 class ZV_EXPORT NSRunLoop : public NSObject {
  public:
   ~NSRunLoop() override;
