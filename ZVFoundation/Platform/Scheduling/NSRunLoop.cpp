@@ -14,6 +14,7 @@
 #include "ZVFoundation/Platform/Objects/CHandle.h"
 #include "ZVFoundation/Platform/Objects/Immortal.h"
 #include "ZVFoundation/Platform/Objects/NSLog.h"
+#include "ZVFoundation/Platform/Objects/Private/ClosingCHandle.h"
 #include "ZVFoundation/Platform/Objects/Private/CurrentException.h"
 #include "ZVFoundation/Platform/Scheduling/NSThread.h"
 #include "ZVFoundation/Platform/Values/NSString.h"
@@ -178,7 +179,8 @@ class NSRunLoop::Schedule : public std::enable_shared_from_this<Schedule> {
     std::string name;
     std::map<Turn, NSInvocation> calls;
     std::map<Deadline, Ref<NSTimer>> timers;
-    CHandle<GMainContext, g_main_context_unref> context;
+    // Its last unref, as a thread's own loop goes with its thread, closes the descriptor that wakes it.
+    ClosingCHandle<GMainContext, g_main_context_unref> context;
     AttachedSource source;
   };
 
