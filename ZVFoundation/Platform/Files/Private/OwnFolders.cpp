@@ -74,15 +74,21 @@ int openWithLinkOf(int parent, const char* name, int flags, uid_t holderOwner, R
   return isLink ? openThroughLink(parent, name, flags, holderOwner, rule) : number;
 }
 
-/// Logs a refusal once for each thing refused (the one in `parent`, or in its place later) and each
-/// reason. Only so many are remembered, so that a host that runs for a year cannot gather them.
-void logRefusal(int parent, const char* name, const std::string& path, const std::string& reason,
+/// What stands at `name` in `parent`, unfollowed; zeroes when nothing can be examined there.
+struct stat statusAt(int parent, const char* name) {
+  struct stat status{};
+  fstatat(parent, name, &status, AT_SYMLINK_NOFOLLOW);
+  return status;
+}
+
+/// Logs a refusal once for each thing refused (the one that `status` describes, or one in its place
+/// later) and each reason. Only so many are remembered, so that a host that runs for a year cannot
+/// gather them.
+void logRefusal(const struct stat& status, const std::string& path, const std::string& reason,
                 const char* consequence) {
   constexpr std::size_t kMostRemembered = 1000;
   static std::mutex mutex;
   static Immortal<std::set<std::string>> logged;
-  struct stat status{};
-  fstatat(parent, name, &status, AT_SYMLINK_NOFOLLOW);
   const std::string thing = std::to_string(status.st_dev) + ':' + std::to_string(status.st_ino) + ':' +
                             std::to_string(status.st_ctim.tv_sec) + '.' +
                             std::to_string(status.st_ctim.tv_nsec);
@@ -227,7 +233,7 @@ OwnReading walkToRead(const Ref<NSString>& base, std::span<const char* const> na
     const int reason = errno;
     if (reason != ENOENT) {
       folder.isRefused = static_cast<bool>(folder.descriptor) || !isOutOfSight(folder.path, reason);
-      logRefusal(AT_FDCWD, folder.path.c_str(), folder.path,
+      logRefusal(statusAt(AT_FDCWD, folder.path.c_str()), folder.path,
                  std::string("it cannot be opened (") + g_strerror(reason) + ')',
                  folder.isRefused ? consequence : kTakenAsMissing);
     }
@@ -314,7 +320,7 @@ OwnReading readOwnEntry(const OwnReading& folder, const char* name, int flags, c
   } else {
     return entry;
   }
-  logRefusal(folder.descriptor.get(), name, entry.path, reason, consequence);
+  logRefusal(statusAt(folder.descriptor.get(), name), entry.path, reason, consequence);
   entry.descriptor = FileDescriptor();
   entry.isRefused = true;
   return entry;
