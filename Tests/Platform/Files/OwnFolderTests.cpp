@@ -1054,6 +1054,16 @@ TEST(OwnFolders, TheFoldersAboveTheLibrarysOwnAreReadOnlyWhenNoOtherUserCouldSwa
     bool isReadByRoot = false;
   };
   constexpr Refusal kSwappedShare{"home/.local/share", "it belongs to another user"};
+  // The user's folders in a folder of root's of `mode`, such as `/tmp`, and a home elsewhere.
+  const auto inFolderOfAll = [](mode_t mode) {
+    return [mode](const fs::path& scratch, const std::string& tag, auto&) {
+      makeFolder(scratch / "tmp", 0, mode);
+      keep(scratch / "tmp/data", user, {.folders = 0700}, tag);
+      keep(scratch / "tmp/config", user, {.folders = 0700}, tag);
+      makeFolder(scratch / "home", user, 0700);
+      return Home{scratch / "home", scratch / "tmp/data", scratch / "tmp/config"};
+    };
+  };
   const Case cases[] = {
       {"a .local that a shared primary group may write, where another member swapped the data folder "
        "for an empty one",
@@ -1082,22 +1092,8 @@ TEST(OwnFolders, TheFoldersAboveTheLibrarysOwnAreReadOnlyWhenNoOtherUserCouldSwa
        },
        Refusal{"home", "a group that others may share may write in it"},
        Refusal{"home/.config", "it belongs to another user"}, true},
-      {"folders of the user's in a folder that anyone may write, which is sticky",
-       [](const fs::path& scratch, const std::string& tag, auto&) {
-         makeFolder(scratch / "tmp", 0, 01777);
-         keep(scratch / "tmp/data", user, {.folders = 0700}, tag);
-         keep(scratch / "tmp/config", user, {.folders = 0700}, tag);
-         makeFolder(scratch / "home", user, 0700);
-         return Home{scratch / "home", scratch / "tmp/data", scratch / "tmp/config"};
-       }},
-      {"folders of the user's in a folder that anyone may write, which is not sticky",
-       [](const fs::path& scratch, const std::string& tag, auto&) {
-         makeFolder(scratch / "tmp", 0, 0777);
-         keep(scratch / "tmp/data", user, {.folders = 0700}, tag);
-         keep(scratch / "tmp/config", user, {.folders = 0700}, tag);
-         makeFolder(scratch / "home", user, 0700);
-         return Home{scratch / "home", scratch / "tmp/data", scratch / "tmp/config"};
-       },
+      {"folders of the user's in a folder that anyone may write, which is sticky", inFolderOfAll(01777)},
+      {"folders of the user's in a folder that anyone may write, which is not sticky", inFolderOfAll(0777),
        Refusal{"tmp", "others may write in it"}, Refusal{"tmp", "others may write in it"}},
       {"a home and all in it made under umask 002, with a group of the user's own",
        [](const fs::path& scratch, const std::string& tag, auto&) {
