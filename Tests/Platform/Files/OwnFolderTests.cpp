@@ -1112,6 +1112,12 @@ TEST(OwnFolders, TheFoldersAboveTheLibrarysOwnAreReadOnlyWhenNoOtherUserCouldSwa
          return makeHome("/root", 0, {.home = 0700}, tag);
        },
        std::nullopt, std::nullopt, false, true},
+      // Nothing above the home is the user's to keep from others.
+      {"a home in another user's folder",
+       [](const fs::path& scratch, const std::string& tag, auto&) {
+         makeFolder(scratch / "theirs", kAnotherUser, 0777);
+         return makeHome(scratch / "theirs/home", user, {}, tag);
+       }},
       // As `sudo -E` leaves it.
       {"the user's home, given to root",
        [](const fs::path& scratch, const std::string& tag, auto&) {
