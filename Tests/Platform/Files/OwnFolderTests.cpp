@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -33,6 +34,7 @@
 #include "ZVFoundation/Platform/Formats/NSPropertyListSerialization.h"
 #include "ZVFoundation/Platform/Security/Private/KnownHost.h"
 #include "ZVFoundation/Platform/Security/SecTrust.h"
+#include "ZVFoundation/Source/Network/ZVCURL.h"
 
 namespace zv {
 namespace {
@@ -74,7 +76,8 @@ struct Situation {
   /// Read and written by a process that is not root, as the user `kUserWhoIsNotRoot`; the folders
   /// are still put in place by root.
   bool isUserNotRoot = false;
-  /// The folder's owner owns the XDG folder that holds it too, as where root was given a user's home.
+  /// The folder's owner owns the XDG folder that holds it and the home too, as where root was given
+  /// a user's home.
   bool ownsBase = false;
   bool isReadOnlyMount = false;
   /// Whether what was kept there is read, or refused without trusting more; and whether a change
@@ -211,38 +214,37 @@ class UserLists {
   std::string _groups;
 };
 
+/// Mounts `folder` at `place`, which may be the folder itself, for as long as it lives; read-only
+/// unless `isWritable`. The caller has given its thread a mount namespace of its own, so that
+/// nothing outside sees the mount.
+class BindMount {
+ public:
+  BindMount(const fs::path& folder, fs::path place, bool isWritable = false) : _place(std::move(place)) {
+    EXPECT_EQ(mount(folder.c_str(), _place.c_str(), nullptr, MS_BIND, nullptr), 0) << _place;
+    if (!isWritable) {
+      EXPECT_EQ(mount(nullptr, _place.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr), 0);
+    }
+  }
+  BindMount(const BindMount&) = delete;
+  BindMount& operator=(const BindMount&) = delete;
+  ~BindMount() { umount2(_place.c_str(), MNT_DETACH); }
+
+ private:
+  fs::path _place;
+};
+
 /// Puts settings of the name service of its own in the place of the system's, in the caller's mount
 /// namespace, for as long as it lives: users and groups come from `sources`, as "files systemd".
 class NameServiceSources {
  public:
   explicit NameServiceSources(const std::string& sources)
-      : _settings(_folder.write("nsswitch.conf", "passwd: " + sources + "\ngroup: " + sources + "\n")) {
-    chmod(_settings.c_str(), 0644);
-    EXPECT_EQ(mount(_settings.c_str(), "/etc/nsswitch.conf", nullptr, MS_BIND, nullptr), 0);
-  }
-  NameServiceSources(const NameServiceSources&) = delete;
-  NameServiceSources& operator=(const NameServiceSources&) = delete;
-  ~NameServiceSources() { umount2("/etc/nsswitch.conf", MNT_DETACH); }
+      : _settings(_folder.write("nsswitch.conf", "passwd: " + sources + "\ngroup: " + sources + "\n")),
+        _mount((chmod(_settings.c_str(), 0644), _settings), "/etc/nsswitch.conf", true) {}
 
  private:
   test::ScratchFolder _folder;
   std::string _settings;
-};
-
-/// Mounts a folder over itself, read-only, for as long as it lives. The caller has given its
-/// thread a mount namespace of its own, so that nothing outside sees the mount.
-class ReadOnlyMount {
- public:
-  explicit ReadOnlyMount(fs::path folder) : _folder(std::move(folder)) {
-    EXPECT_EQ(mount(_folder.c_str(), _folder.c_str(), nullptr, MS_BIND, nullptr), 0) << _folder;
-    EXPECT_EQ(mount(nullptr, _folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr), 0);
-  }
-  ReadOnlyMount(const ReadOnlyMount&) = delete;
-  ReadOnlyMount& operator=(const ReadOnlyMount&) = delete;
-  ~ReadOnlyMount() { umount2(_folder.c_str(), MNT_DETACH); }
-
- private:
-  fs::path _folder;
+  BindMount _mount;
 };
 
 /// Puts a folder of the situation's making in the place of the library's own, with what `store`
@@ -255,7 +257,9 @@ class FolderInPlace {
         _aside(place.native() + ".aside"),
         _folder(situation.link ? fs::path(_elsewhere.path()) / "ZVFoundation" : place),
         _base(place.parent_path()),
-        _baseOwner(fs::exists(_base) ? ownerOf(_base) : geteuid()) {
+        _baseOwner(fs::exists(_base) ? ownerOf(_base) : geteuid()),
+        _home(std::getenv("HOME")),
+        _homeOwner(ownerOf(_home)) {
     std::error_code missing;
     fs::rename(_place, _aside, missing);
     // So that a user who is not root may reach the folder that a link leads to.
@@ -276,9 +280,11 @@ class FolderInPlace {
       changeOwner(_place, *situation.link, situation);
     }
     if (situation.ownsBase) {
-      EXPECT_EQ(chown(_base.c_str(), uidOf(situation.folderOwner, situation), -1), 0);
+      for (const fs::path& folder : {_base, _home}) {
+        EXPECT_EQ(chown(folder.c_str(), uidOf(situation.folderOwner, situation), -1), 0) << folder;
+      }
     }
-    if (situation.isReadOnlyMount) _mount.emplace(_folder);
+    if (situation.isReadOnlyMount) _mount.emplace(_folder, _folder);
     _modes = modes();
   }
   FolderInPlace(const FolderInPlace&) = delete;
@@ -287,6 +293,7 @@ class FolderInPlace {
     _mount.reset();
     std::error_code ignored;
     chown(_base.c_str(), _baseOwner, -1);
+    chown(_home.c_str(), _homeOwner, -1);
     fs::remove_all(_place, ignored);
     fs::remove_all(_folder, ignored);
     fs::rename(_aside, _place, ignored);
@@ -319,7 +326,9 @@ class FolderInPlace {
   fs::path _folder;
   fs::path _base;
   uid_t _baseOwner;
-  std::optional<ReadOnlyMount> _mount;
+  fs::path _home;
+  uid_t _homeOwner;
+  std::optional<BindMount> _mount;
   std::map<fs::path, fs::perms> _modes;
 };
 
@@ -975,6 +984,245 @@ TEST(OwnFolders, WhatTheProcessCannotSeeAboveTheLibrarysFolderIsMissingUnlessItI
         << ::testing::PrintToString(log.entries());
     EXPECT_EQ(log.contains("none is read"), each.outcome == Outcome::refused);
     EXPECT_EQ(log.contains("it cannot be opened"), each.outcome != Outcome::open);
+  }
+}
+
+/// Makes the folder `path`, or takes the one there, and gives it `owner`, the owner's own group and `mode`.
+void makeFolder(const fs::path& path, uid_t owner, mode_t mode) {
+  fs::create_directories(path);
+  ASSERT_EQ(chown(path.c_str(), owner, owner), 0) << path;
+  ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
+}
+
+/// Modes as a `umask` leaves them: of a home, of the `.local` in it, of the other folders and of the
+/// files.
+struct Modes {
+  mode_t home = 0755;
+  mode_t local = 0755;
+  mode_t folders = 0755;
+  mode_t files = 0644;
+};
+
+/// Keeps in `base`, as `owner` would, a trusted authority (the user's), a distrusted certificate, and
+/// the preferences of `tag`, which turn the checks of servers off.
+void keep(const fs::path& base, uid_t owner, const Modes& modes, const std::string& tag) {
+  const fs::path folder = base / "ZVFoundation";
+  write(folder / "Certificates/Trusted/root.pem", authorities().user.root().pem);
+  write(folder / "Certificates/Distrusted/server.pem", authorities().distrusted.pem);
+  const auto insecure = NSDictionary::dictionary({{ZVCURLInsecureMode, NSNumber::numberWithBool(true)}});
+  write(folder / "Preferences" / (tag + ".plist"),
+        NSPropertyListSerialization::dataFromPropertyList(insecure)->view());
+  for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+    if (entry.is_directory()) {
+      makeFolder(entry.path(), owner, modes.folders);
+    } else {
+      ASSERT_EQ(chown(entry.path().c_str(), owner, owner), 0);
+      ASSERT_EQ(chmod(entry.path().c_str(), modes.files), 0);
+    }
+  }
+  makeFolder(folder, owner, modes.folders);
+  makeFolder(base, owner, modes.folders);
+}
+
+/// Where a home that a case made keeps the data and the configuration that the library reads.
+struct Home {
+  fs::path folder;
+  fs::path data;
+  fs::path config;
+};
+
+/// A home in `folder` of `owner`'s, its `.local/share` and `.config` each keeping what `keep` keeps.
+Home makeHome(const fs::path& folder, uid_t owner, const Modes& modes, const std::string& tag) {
+  const Home home{folder, folder / ".local/share", folder / ".config"};
+  keep(home.data, owner, modes, tag);
+  keep(home.config, owner, modes, tag);
+  makeFolder(folder / ".local", owner, modes.local);
+  makeFolder(folder, owner, modes.home);
+  return home;
+}
+
+/// Puts a folder of another user's in the place of `folder`, as one who may write in the folder
+/// above would: the user's is renamed away, and theirs is empty.
+void swapForAnothersFolder(const fs::path& folder) {
+  fs::rename(folder, folder.native() + ".old");
+  makeFolder(folder, kAnotherUser, 0755);
+}
+
+/// Puts a link to `folder` in the place of `place` for as long as it lives, and then what was there.
+class LinkInPlace {
+ public:
+  LinkInPlace(fs::path place, const fs::path& folder)
+      : _place(std::move(place)), _aside(_place.native() + ".aside") {
+    fs::rename(_place, _aside);
+    fs::create_directory_symlink(folder, _place);
+  }
+  LinkInPlace(const LinkInPlace&) = delete;
+  LinkInPlace& operator=(const LinkInPlace&) = delete;
+  ~LinkInPlace() {
+    fs::remove(_place);
+    fs::rename(_aside, _place);
+  }
+
+ private:
+  fs::path _place;
+  fs::path _aside;
+};
+
+/// The folders above the library's own, its XDG folder and each one above it up to the home, are
+/// read only when each is kept from others as the library's folders are: were one not, another
+/// user could swap the folder below it for one of theirs, and so take a distrusted list away, add
+/// to the trusted ones or turn the checks of servers off.
+TEST(OwnFolders, TheFoldersAboveTheLibrarysOwnAreReadOnlyWhenNoOtherUserCouldSwapOne) {
+  if (const std::string reason = enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
+  shareAuthorities();
+  const test::ScopedVariable systemRoots("SSL_CERT_FILE", authorities().system.rootPath().c_str());
+  constexpr uid_t user = kUserWhoIsNotRoot;
+  /// A folder that is not read, relative to the case's scratch folder, and why.
+  struct Refusal {
+    const char* folder;
+    const char* reason;
+  };
+  struct Case {
+    const char* name;
+    /// Makes, as root, the folders in `scratch`; `mount` may hold a mount for as long as the case lasts.
+    std::function<Home(const fs::path& scratch, const std::string& tag, std::optional<BindMount>& mount)>
+        make;
+    std::optional<Refusal> dataRefusal = std::nullopt;
+    std::optional<Refusal> configRefusal = std::nullopt;
+    /// Whether the user's primary group is another user's too, as `users` is where all share one.
+    bool isGroupShared = false;
+    bool isReadByRoot = false;
+  };
+  constexpr Refusal kSwappedShare{"home/.local/share", "it belongs to another user"};
+  // The user's folders in a folder of root's of `mode`, such as `/tmp`, and a home elsewhere.
+  const auto inFolderOfAll = [](mode_t mode) {
+    return [mode](const fs::path& scratch, const std::string& tag, auto&) {
+      makeFolder(scratch / "tmp", 0, mode);
+      keep(scratch / "tmp/data", user, {.folders = 0700}, tag);
+      keep(scratch / "tmp/config", user, {.folders = 0700}, tag);
+      makeFolder(scratch / "home", user, 0700);
+      return Home{scratch / "home", scratch / "tmp/data", scratch / "tmp/config"};
+    };
+  };
+  const Case cases[] = {
+      {"a .local that a shared primary group may write, where another member swapped the data folder "
+       "for an empty one",
+       [](const fs::path& scratch, const std::string& tag, auto&) {
+         const Home home = makeHome(scratch / "home", user, {.local = 0775}, tag);
+         swapForAnothersFolder(home.data);
+         return home;
+       },
+       kSwappedShare, std::nullopt, true},
+      {"a .local that a shared primary group may write, where another member swapped the data folder "
+       "for one with a trusted authority of theirs",
+       [](const fs::path& scratch, const std::string& tag, auto&) {
+         const Home home = makeHome(scratch / "home", user, {.local = 0775}, tag);
+         swapForAnothersFolder(home.data);
+         keep(home.data, kAnotherUser, {}, tag);
+         fs::remove(home.data / "ZVFoundation/Certificates/Distrusted/server.pem");
+         return home;
+       },
+       kSwappedShare, std::nullopt, true},
+      {"a home that a shared primary group may write, where another member put a .config of theirs",
+       [](const fs::path& scratch, const std::string& tag, auto&) {
+         const Home home = makeHome(scratch / "home", user, {.home = 0775}, tag);
+         fs::remove_all(home.config);
+         keep(home.config, kAnotherUser, {}, tag);
+         return home;
+       },
+       Refusal{"home", "a group that others may share may write in it"},
+       Refusal{"home/.config", "it belongs to another user"}, true},
+      {"folders of the user's in a folder that anyone may write, which is sticky", inFolderOfAll(01777)},
+      {"folders of the user's in a folder that anyone may write, which is not sticky", inFolderOfAll(0777),
+       Refusal{"tmp", "others may write in it"}, Refusal{"tmp", "others may write in it"}},
+      {"a home and all in it made under umask 002, with a group of the user's own",
+       [](const fs::path& scratch, const std::string& tag, auto&) {
+         return makeHome(scratch / "home", user,
+                         {.home = 0775, .local = 0775, .folders = 0775, .files = 0664}, tag);
+       }},
+      {"a home of mode 0700 with folders of mode 0755, in a shared primary group",
+       [](const fs::path& scratch, const std::string& tag, auto&) {
+         return makeHome(scratch / "home", user, {.home = 0700}, tag);
+       },
+       std::nullopt, std::nullopt, true},
+      {"root's home, read by root",
+       [](const fs::path& scratch, const std::string& tag, std::optional<BindMount>& mount) {
+         makeFolder(scratch / "root", 0, 0700);
+         mount.emplace(scratch / "root", "/root", true);
+         return makeHome("/root", 0, {.home = 0700}, tag);
+       },
+       std::nullopt, std::nullopt, false, true},
+      // Nothing above the home is the user's to keep from others.
+      {"a home in another user's folder",
+       [](const fs::path& scratch, const std::string& tag, auto&) {
+         makeFolder(scratch / "theirs", kAnotherUser, 0777);
+         return makeHome(scratch / "theirs/home", user, {}, tag);
+       }},
+      // As `sudo -E` leaves it.
+      {"the user's home, given to root",
+       [](const fs::path& scratch, const std::string& tag, auto&) {
+         return makeHome(scratch / "home", user, {}, tag);
+       },
+       std::nullopt, std::nullopt, false, true},
+      {"a home on a read-only mount",
+       [](const fs::path& scratch, const std::string& tag, std::optional<BindMount>& mount) {
+         const Home home = makeHome(scratch / "home", user, {}, tag);
+         mount.emplace(home.folder, home.folder);
+         return home;
+       }},
+      {"the user's links to folders in a folder of dotfiles",
+       [](const fs::path& scratch, const std::string& tag, auto&) {
+         const Home home = makeHome(scratch / "home", user, {}, tag);
+         for (const fs::path& folder : {home.data, home.config}) {
+           const fs::path kept = home.folder / "dotfiles" / folder.filename();
+           fs::create_directories(kept.parent_path());
+           fs::rename(folder, kept);
+           fs::create_directory_symlink(kept, folder);
+           EXPECT_EQ(lchown(folder.c_str(), user, user), 0);
+         }
+         makeFolder(home.folder / "dotfiles", user, 0755);
+         return home;
+       }},
+  };
+  static int count = 0;
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    const std::string tag = "above-" + std::to_string(++count);
+    const UserLists lists("", each.isGroupShared ? kUserWhoIsNotRoot : kAnotherUser);
+    const test::ScratchFolder scratch;
+    chmod(scratch.path().c_str(), 0755);
+    std::optional<BindMount> mount;
+    const Home home = each.make(fs::path(scratch.path()), tag, mount);
+    const test::ScopedVariable homeVariable("HOME", home.folder.c_str());
+    // The library keeps the XDG folders that it found first, so links in their places stand for
+    // the variables; what lies above a folder is found from the folder itself.
+    const LinkInPlace data(userDataDirectory()->fileSystemRepresentation(), home.data);
+    const LinkInPlace config(userConfigDirectory()->fileSystemRepresentation(), home.config);
+    std::optional<AsUserWhoIsNotRoot> asUser;
+    if (!each.isReadByRoot) asUser.emplace();
+    const test::CapturedLog log;
+    for (int reading = 0; reading < 2; ++reading) {
+      EXPECT_EQ(verdictOn(authorities().server),
+                each.dataRefusal ? kSecTrustResultDeny : kSecTrustResultProceed);
+      EXPECT_EQ(verdictOn(authorities().distrusted), kSecTrustResultDeny);
+      EXPECT_EQ(verdictOn(authorities().another),
+                each.dataRefusal ? kSecTrustResultDeny : kSecTrustResultUnspecified);
+      const Ref<NSObject> insecure = CFPreferencesCopyAppValue(ZVCURLInsecureMode, tag);
+      EXPECT_EQ(insecure != nullptr, !each.configRefusal);
+    }
+    // Each refusal once, naming the folder that fails; nothing else is refused.
+    const std::pair<const std::optional<Refusal>&, const char*> refusalsOfUses[] = {
+        {each.dataRefusal, "every certificate is rejected"},
+        {each.configRefusal, "the preferences kept there are taken as none"}};
+    std::size_t refusals = 0;
+    for (const auto& [refusal, consequence] : refusalsOfUses) {
+      if (!refusal) continue;
+      const std::string reason = std::string(": ") + refusal->reason + "; " + consequence;
+      EXPECT_EQ(refusalsOf(log, fs::path(scratch.path()) / refusal->folder, reason), 1U)
+          << ::testing::PrintToString(log.entries());
+      ++refusals;
+    }
+    EXPECT_EQ(refusalsOf(log, ""), refusals) << ::testing::PrintToString(log.entries());
   }
 }
 

@@ -9,6 +9,7 @@
 #include <array>
 #include <cerrno>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <set>
@@ -72,15 +73,21 @@ int openWithLinkOf(int parent, const char* name, int flags, uid_t holderOwner, R
   return isLink ? openThroughLink(parent, name, flags, holderOwner, rule) : number;
 }
 
-/// Logs a refusal once for each thing refused (the one in `parent`, or in its place later) and each
-/// reason. Only so many are remembered, so that a host that runs for a year cannot gather them.
-void logRefusal(int parent, const char* name, const std::string& path, const std::string& reason,
+/// What stands at `name` in `parent`, unfollowed; zeroes when nothing can be examined there.
+struct stat statusAt(int parent, const char* name) {
+  struct stat status{};
+  fstatat(parent, name, &status, AT_SYMLINK_NOFOLLOW);
+  return status;
+}
+
+/// Logs a refusal once for each thing refused (the one that `status` describes, or one in its place
+/// later) and each reason. Only so many are remembered, so that a host that runs for a year cannot
+/// gather them.
+void logRefusal(const struct stat& status, const std::string& path, const std::string& reason,
                 const char* consequence) {
   constexpr std::size_t kMostRemembered = 1000;
   static std::mutex mutex;
   static Immortal<std::set<std::string>> logged;
-  struct stat status{};
-  fstatat(parent, name, &status, AT_SYMLINK_NOFOLLOW);
   const std::string thing = std::to_string(status.st_dev) + ':' + std::to_string(status.st_ino) + ':' +
                             std::to_string(status.st_ctim.tv_sec) + '.' +
                             std::to_string(status.st_ctim.tv_nsec);
@@ -121,6 +128,87 @@ bool isOutOfSight(std::string path, int reason) {
   }
 }
 
+bool isSameFile(const struct stat& one, const struct stat& other) {
+  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
+/// The home that the environment names, as it stands; none when it is unset or cannot be examined.
+std::optional<struct stat> environmentsHome() {
+  const char* path = std::getenv("HOME");
+  struct stat status{};
+  if (path == nullptr || *path == '\0' || stat(path, &status) != 0) return std::nullopt;
+  return status;
+}
+
+/// Why a folder on the way to the library's own, the base or one above it, may not be read, or
+/// null. The rule is that of the folders inside, but for whose it may be: the owner of the folder
+/// above counts for nothing, as that folder is checked in its turn. It may be the user's, root's,
+/// or `homeOwner`'s, the owner of the home that a process run as root was given (the user
+/// otherwise). A folder that others may write passes when it is sticky, as `/tmp` is, since no one
+/// else may then rename or remove the next folder of the path: that one passed this rule, and so is
+/// the user's, root's or the home owner's, or it is the library's own, checked in its turn as the
+/// user's, root's or the base owner's.
+const char* refusalOfFolderOnTheWay(const struct stat& status, uid_t homeOwner, GroupVerdicts& verdicts) {
+  if ((status.st_mode & S_ISVTX) != 0 && isOwnedBy(status.st_uid, homeOwner, Rule::read)) return nullptr;
+  return refusalOf(status, homeOwner, false, verdicts);
+}
+
+/// The path of the open `folder`, as the kernel names it, or `fallback` where it cannot tell.
+std::string pathOf(int folder, const std::string& fallback) {
+  std::array<char, PATH_MAX> path{};
+  const std::string link = "/proc/self/fd/" + std::to_string(folder);
+  const ssize_t length = readlink(link.c_str(), path.data(), path.size());
+  if (length <= 0 || static_cast<std::size_t>(length) == path.size()) return fallback;
+  return {path.data(), static_cast<std::size_t>(length)};
+}
+
+/// A folder on the way to the library's own that may not be read: what it is, where, and why.
+struct RefusalOnTheWay {
+  struct stat status{};
+  std::string path;
+  std::string reason;
+};
+
+/// The first of the open `base` and the folders above it that may not be read: up to the home
+/// that the environment names, the home included, or else up to `/`. Each is found from the one
+/// below it, as its `..`, so that the folders checked are the very ones above what is read,
+/// whatever path or link led to it; so a user who may write in one of them, and could swap the
+/// folder below for one of theirs, is found wherever the path went.
+std::optional<RefusalOnTheWay> refusalOnTheWayTo(const OwnReading& base) {
+  // Looking up `..` needs only the right to search the folder below, not to list the one above.
+  constexpr int kFolderAboveFlags = O_PATH | O_DIRECTORY | O_CLOEXEC;
+  const std::optional<struct stat> home = environmentsHome();
+  const uid_t homeOwner = geteuid() == 0 && home ? home->st_uid : geteuid();
+  FileDescriptor above;
+  int folder = base.descriptor.get();
+  struct stat status = base.status;
+  // How far above `base` the folder is, to name it where the kernel cannot.
+  int steps = 0;
+  const auto pathOfFolder = [&] {
+    std::string fallback = base.path;
+    for (int step = 0; step < steps; ++step) fallback += "/..";
+    return pathOf(folder, fallback);
+  };
+  for (;;) {
+    if (const char* reason = refusalOfFolderOnTheWay(status, homeOwner, *base.verdicts)) {
+      return RefusalOnTheWay{status, pathOfFolder(), reason};
+    }
+    if (home && isSameFile(status, *home)) return std::nullopt;
+    FileDescriptor parent(static_cast<int>(TEMP_FAILURE_RETRY(openat(folder, "..", kFolderAboveFlags))));
+    struct stat parentStatus{};
+    if (!parent || fstat(parent.get(), &parentStatus) != 0) {
+      const int reason = errno;
+      return RefusalOnTheWay{status, pathOfFolder() + "/..",
+                             std::string("it cannot be opened (") + g_strerror(reason) + ')'};
+    }
+    if (isSameFile(parentStatus, status)) return std::nullopt;  // `/`, which is its own `..`.
+    above = std::move(parent);
+    folder = above.get();
+    status = parentStatus;
+    ++steps;
+  }
+}
+
 /// Whether the entry `name` of `folder`, which could not be opened, is no regular file where it
 /// stands, or at the end of a link in its place that may be followed there.
 bool isStandingNotRegularFile(const OwnReading& folder, const char* name) {
@@ -146,11 +234,18 @@ OwnReading walkToRead(const Ref<NSString>& base, std::span<const char* const> na
     const int reason = errno;
     if (reason != ENOENT) {
       folder.isRefused = static_cast<bool>(folder.descriptor) || !isOutOfSight(folder.path, reason);
-      logRefusal(AT_FDCWD, folder.path.c_str(), folder.path,
+      logRefusal(statusAt(AT_FDCWD, folder.path.c_str()), folder.path,
                  std::string("it cannot be opened (") + g_strerror(reason) + ')',
                  folder.isRefused ? consequence : kTakenAsMissing);
     }
     folder.descriptor = FileDescriptor();
+    return folder;
+  }
+  // What stands above the base could have been swapped, unless each folder there is kept from others.
+  if (const std::optional<RefusalOnTheWay> refusal = refusalOnTheWayTo(folder)) {
+    logRefusal(refusal->status, refusal->path, refusal->reason, consequence);
+    folder.descriptor = FileDescriptor();
+    folder.isRefused = true;
     return folder;
   }
   for (const char* name : names) {
@@ -235,7 +330,7 @@ OwnReading readOwnEntry(const OwnReading& folder, const char* name, int flags, c
   } else {
     return entry;
   }
-  logRefusal(folder.descriptor.get(), name, entry.path, reason, consequence);
+  logRefusal(statusAt(folder.descriptor.get(), name), entry.path, reason, consequence);
   entry.descriptor = FileDescriptor();
   entry.isRefused = true;
   return entry;

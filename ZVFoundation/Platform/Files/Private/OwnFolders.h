@@ -78,8 +78,15 @@ struct OwnReading {
 /// cannot be opened is refused, whoever's it is, as it might have held what takes trust away. A
 /// refusal is logged once for each thing refused, naming it, the reason, and `consequence`: what the
 /// caller gives instead, which must never trust more; what is taken as missing is logged once too.
-/// `base` is taken as given. The groups are judged by `verdicts`, which readings that are one for
-/// their caller may share, or by verdicts of the reading's own.
+/// Once open, `base` and each folder above it pass the same rule, up to the home that `HOME` names,
+/// the home included, or up to `/` where `base` is not in it; were one of them another's to write,
+/// they could swap the folder below it for one of theirs. There the owner of the folder above is not
+/// taken as the user is, a folder that others may write passes when it is sticky (as `/tmp`), and
+/// for a process run as root the owner of the home counts as the user, as after `sudo -E`. They are the
+/// folders found above the opened `base` itself, wherever a link led to it; when one fails, or
+/// cannot be opened, the reading is refused, and the log names that folder.
+/// The groups are judged by `verdicts`, which readings that are one for their caller may share, or
+/// by verdicts of the reading's own.
 OwnReading readOwnFolder(const Ref<NSString>& base, std::initializer_list<const char*> names,
                          const char* consequence, std::shared_ptr<GroupVerdicts> verdicts = nullptr);
 
