@@ -100,15 +100,17 @@ void logRefusal(const struct stat& status, const std::string& path, const std::s
 
 /// Why what is open may not be read, or null. `isKeptFromOthers`: whether the folder that holds it
 /// keeps others out, so that a file in it is theirs to write only in name. Only what its group may
-/// write asks `verdicts`, as the group's verdict may walk the users.
+/// write asks `verdicts`, as the group's verdict may walk the users; they are made then, when the
+/// reading has none yet, so that a reading that judges no group allocates none.
 const char* refusalOf(const struct stat& status, uid_t holderOwner, bool isKeptFromOthers,
-                      GroupVerdicts& verdicts) {
+                      std::shared_ptr<GroupVerdicts>& verdicts) {
   if (!isOwnedBy(status.st_uid, holderOwner, Rule::read)) return "it belongs to another user";
   if ((status.st_mode & kWritableByOthers) == 0 || (!S_ISDIR(status.st_mode) && isKeptFromOthers)) {
     return nullptr;
   }
   if ((status.st_mode & S_IWOTH) != 0) return "others may write in it";
-  return verdicts.isGroupOfOwnerAlone(status) ? nullptr : "a group that others may share may write in it";
+  if (!verdicts) verdicts = std::make_shared<GroupVerdicts>();
+  return verdicts->isGroupOfOwnerAlone(status) ? nullptr : "a group that others may share may write in it";
 }
 
 /// Whether the folder at `path`, which leads to the library's own folders and could not be opened
@@ -148,7 +150,8 @@ std::optional<struct stat> environmentsHome() {
 /// else may then rename or remove the next folder of the path: that one passed this rule, and so is
 /// the user's, root's or the home owner's, or it is the library's own, checked in its turn as the
 /// user's, root's or the base owner's.
-const char* refusalOfFolderOnTheWay(const struct stat& status, uid_t homeOwner, GroupVerdicts& verdicts) {
+const char* refusalOfFolderOnTheWay(const struct stat& status, uid_t homeOwner,
+                                    std::shared_ptr<GroupVerdicts>& verdicts) {
   if ((status.st_mode & S_ISVTX) != 0 && isOwnedBy(status.st_uid, homeOwner, Rule::read)) return nullptr;
   return refusalOf(status, homeOwner, false, verdicts);
 }
@@ -190,7 +193,7 @@ std::optional<RefusalOnTheWay> refusalOnTheWayTo(const OwnReading& base) {
     return pathOf(folder, fallback);
   };
   for (;;) {
-    if (const char* reason = refusalOfFolderOnTheWay(status, homeOwner, *base.verdicts)) {
+    if (const char* reason = refusalOfFolderOnTheWay(status, homeOwner, base.verdicts)) {
       return RefusalOnTheWay{status, pathOfFolder(), reason};
     }
     if (home && isSameFile(status, *home)) return std::nullopt;
@@ -226,7 +229,7 @@ constexpr const char* kTakenAsMissing = "it is taken as missing";
 OwnReading walkToRead(const Ref<NSString>& base, std::span<const char* const> names, const char* consequence,
                       std::shared_ptr<GroupVerdicts> verdicts) {
   OwnReading folder;
-  folder.verdicts = verdicts ? std::move(verdicts) : std::make_shared<GroupVerdicts>();
+  folder.verdicts = std::move(verdicts);
   folder.path = base ? base->fileSystemRepresentation() : std::string();
   folder.descriptor =
       FileDescriptor(static_cast<int>(TEMP_FAILURE_RETRY(open(folder.path.c_str(), kFolderFlags))));
@@ -301,7 +304,6 @@ OwnReading readOwnEntry(const OwnReading& folder, const char* name, int flags, c
   OwnReading entry;
   entry.path = folder.path + '/' + name;
   entry.holderOwner = folder.status.st_uid;
-  entry.verdicts = folder.verdicts ? folder.verdicts : std::make_shared<GroupVerdicts>();
   bool isLink = false;
   entry.descriptor = FileDescriptor(
       openWithLinkOf(folder.descriptor.get(), name, flags, folder.status.st_uid, Rule::read, isLink));
@@ -325,9 +327,10 @@ OwnReading readOwnEntry(const OwnReading& folder, const char* name, int flags, c
     return entry;
   } else if (const char* refusal =
                  refusalOf(entry.status, folder.status.st_uid,
-                           !isLink && (folder.status.st_mode & kEnterableByOthers) == 0, *entry.verdicts)) {
+                           !isLink && (folder.status.st_mode & kEnterableByOthers) == 0, folder.verdicts)) {
     reason = refusal;
   } else {
+    entry.verdicts = folder.verdicts;  // What it holds belongs to the same reading.
     return entry;
   }
   logRefusal(statusAt(folder.descriptor.get(), name), entry.path, reason, consequence);
@@ -374,7 +377,7 @@ KeptOwnFolder::KeptOwnFolder(Ref<NSString> base, std::vector<const char*> names,
 OwnReading KeptOwnFolder::readEntry(const char* name, int flags) {
   const std::lock_guard lock(_mutex);
   // Each reading judges the groups afresh, as users change.
-  _folder.verdicts = std::make_shared<GroupVerdicts>();
+  _folder.verdicts.reset();
   if (!_folder.isOpen() || !isStillInPlace())
     _folder = walkToRead(_base, _names, _consequence, _folder.verdicts);
   if (_folder.isOpen()) return readOwnEntry(_folder, name, flags, _consequence);
@@ -396,7 +399,7 @@ bool KeptOwnFolder::isStillInPlace() {
     return false;
   }
   _folder.status = atPath;  // Its mode decides for the files in it.
-  return refusalOf(atPath, _folder.holderOwner, false, *_folder.verdicts) == nullptr;
+  return refusalOf(atPath, _folder.holderOwner, false, _folder.verdicts) == nullptr;
 }
 
 }  // namespace zv

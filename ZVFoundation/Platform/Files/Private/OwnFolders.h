@@ -57,8 +57,9 @@ struct OwnReading {
   uid_t holderOwner = 0;
   /// There, but not to be read.
   bool isRefused = false;
-  /// What the reading found of the groups, which the entries read in it share (see `GroupVerdicts`).
-  std::shared_ptr<GroupVerdicts> verdicts;
+  /// What the reading found of the groups, which the entries read in it share (see `GroupVerdicts`);
+  /// made when the first group is judged, by a reading that takes the folder as `const`.
+  mutable std::shared_ptr<GroupVerdicts> verdicts;
 
   bool isOpen() const { return static_cast<bool>(descriptor); }
 };
