@@ -23,6 +23,7 @@
 #include <tuple>
 
 #include "Tests/Support/CancellableWork.h"
+#include "Tests/Support/PrivateMounts.h"
 #include "Tests/Support/ResourceLimits.h"
 #include "Tests/Support/Testing.h"
 #include "Tests/Support/ThreadEndings.h"
@@ -147,14 +148,10 @@ class AsUserWhoIsNotRoot {
   std::vector<gid_t> _groups;
 };
 
-/// Gives this thread a mount namespace of its own, so that a mount that a case makes is seen
-/// nowhere else; why it could not be given, or empty.
-std::string enterOwnMounts() {
-  if (geteuid() != 0) return "Only root can mount a folder, or take the place of another user";
-  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-    return "This machine allows no mount namespace";
-  }
-  return {};
+/// Lets every user read the file at `path`, as the system's lists are; gives the path.
+const std::string& readableByAll(const std::string& path) {
+  chmod(path.c_str(), 0644);
+  return path;
 }
 
 /// Puts, for as long as it lives, user and group lists of its own in the place of the system's, in
@@ -172,18 +169,9 @@ class UserLists {
             _folder.write("passwd", usersListed(anothersGroup, moreUsers, listsTheUser, listsAnotherLast))),
         _groups(_folder.write("group", "root:x:0:" + ownMembers + "\nuser:x:4242:" + ownMembers +
                                            "\nanother:x:65534:\nshared:x:4343:root,user,another\n"
-                                           "empty:x:4444:\nlisted:x:4545:user\n")) {
-    for (const auto& [list, place] : {std::pair(_users, "/etc/passwd"), std::pair(_groups, "/etc/group")}) {
-      chmod(list.c_str(), 0644);
-      EXPECT_EQ(mount(list.c_str(), place, nullptr, MS_BIND, nullptr), 0) << place;
-    }
-  }
-  UserLists(const UserLists&) = delete;
-  UserLists& operator=(const UserLists&) = delete;
-  ~UserLists() {
-    umount2("/etc/group", MNT_DETACH);
-    umount2("/etc/passwd", MNT_DETACH);
-  }
+                                           "empty:x:4444:\nlisted:x:4545:user\n")),
+        _usersMount(readableByAll(_users), "/etc/passwd", true),
+        _groupsMount(readableByAll(_groups), "/etc/group", true) {}
 
   /// Where the list of users lies, as the descriptors that read it name it.
   const std::string& users() const { return _users; }
@@ -212,25 +200,8 @@ class UserLists {
   test::ScratchFolder _folder;
   std::string _users;
   std::string _groups;
-};
-
-/// Mounts `folder` at `place`, which may be the folder itself, for as long as it lives; read-only
-/// unless `isWritable`. The caller has given its thread a mount namespace of its own, so that
-/// nothing outside sees the mount.
-class BindMount {
- public:
-  BindMount(const fs::path& folder, fs::path place, bool isWritable = false) : _place(std::move(place)) {
-    EXPECT_EQ(mount(folder.c_str(), _place.c_str(), nullptr, MS_BIND, nullptr), 0) << _place;
-    if (!isWritable) {
-      EXPECT_EQ(mount(nullptr, _place.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr), 0);
-    }
-  }
-  BindMount(const BindMount&) = delete;
-  BindMount& operator=(const BindMount&) = delete;
-  ~BindMount() { umount2(_place.c_str(), MNT_DETACH); }
-
- private:
-  fs::path _place;
+  test::BindMount _usersMount;
+  test::BindMount _groupsMount;
 };
 
 /// Puts settings of the name service of its own in the place of the system's, in the caller's mount
@@ -239,12 +210,12 @@ class NameServiceSources {
  public:
   explicit NameServiceSources(const std::string& sources)
       : _settings(_folder.write("nsswitch.conf", "passwd: " + sources + "\ngroup: " + sources + "\n")),
-        _mount((chmod(_settings.c_str(), 0644), _settings), "/etc/nsswitch.conf", true) {}
+        _mount(readableByAll(_settings), "/etc/nsswitch.conf", true) {}
 
  private:
   test::ScratchFolder _folder;
   std::string _settings;
-  BindMount _mount;
+  test::BindMount _mount;
 };
 
 /// Puts a folder of the situation's making in the place of the library's own, with what `store`
@@ -328,7 +299,7 @@ class FolderInPlace {
   uid_t _baseOwner;
   fs::path _home;
   uid_t _homeOwner;
-  std::optional<BindMount> _mount;
+  std::optional<test::BindMount> _mount;
   std::map<fs::path, fs::perms> _modes;
 };
 
@@ -573,11 +544,7 @@ TEST(OwnFolders, WhatAnotherUserCouldHavePutThereIsNeitherReadNorWritten) {
 }
 
 TEST(OwnFolders, AFolderThatMayNotBeWrittenIsStillRead) {
-  if (geteuid() != 0) GTEST_SKIP() << "Only root can mount a folder, or take a home that is another user's";
-  // The mounts of this thread are its own from now on, so that none is seen elsewhere.
-  if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0) {
-    GTEST_SKIP() << "This machine allows no mount namespace";
-  }
+  if (const std::string reason = test::enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
   const Situation situations[] = {
       {.name = "folders on a read-only mount",
        .mode = 0755,
@@ -616,7 +583,7 @@ TEST(OwnFolders, OneOfTheUsersOwnThatOthersMayEnterIsClosed) {
 }
 
 TEST(OwnFolders, AGroupOfTheOwnersAloneIsNoOtherUser) {
-  if (const std::string reason = enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
+  if (const std::string reason = test::enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
   // As `umask 002` makes them. A group's members are every user whose primary group it is, and
   // every name in its list; it is the owner's alone when it has members, and they are all the owner.
   struct Case {
@@ -697,7 +664,7 @@ bool isWaitingForALock(pid_t thread) {
 /// A walk of the users may ask a directory service for every one of them, so a thread that waits for
 /// another's reading ends at once when it is cancelled, rather than once that walk is over.
 TEST(OwnFolders, AThreadCancelledWhileAnotherWalksTheUsersEndsAtOnce) {
-  if (const std::string reason = enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
+  if (const std::string reason = test::enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
   // Enough users that a walk lasts far longer than ending a thread does, under a sanitizer too.
   const UserLists lists("", kAnotherUser, 1'000'000);
   const test::ScopedVariable systemRoots("SSL_CERT_FILE", authorities().system.rootPath().c_str());
@@ -746,7 +713,7 @@ TEST(OwnFolders, AThreadCancelledWhileAnotherWalksTheUsersEndsAtOnce) {
 }
 
 TEST(OwnFolders, WhatRootPutInTheUsersFoldersIsTheUsersOwn) {
-  if (const std::string reason = enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
+  if (const std::string reason = test::enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
   const UserLists lists("");
   const Situation situations[] = {
       // As `sudo cp` leaves them.
@@ -795,7 +762,7 @@ fs::path storedByRoot(const fs::path& folder, const std::string& pem) {
 }
 
 TEST(OwnFolders, OnlyTheCertificatesThatAreReadAreChecked) {
-  if (const std::string reason = enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
+  if (const std::string reason = test::enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
   const UserLists lists("");
   shareAuthorities();
   const auto distrusted = CertificateStanding::distrusted;
@@ -877,7 +844,7 @@ TEST(OwnFolders, OnlyTheCertificatesThatAreReadAreChecked) {
 /// How the library's own folders are read when they, or what leads to them, cannot be opened. Only
 /// what leads to them may be missing: nothing in them can be, whoever owns it.
 TEST(OwnFolders, WhatTheProcessCannotSeeAboveTheLibrarysFolderIsMissingUnlessItIsTheUsersOwn) {
-  if (const std::string reason = enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
+  if (const std::string reason = test::enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
   const UserLists lists("");
   enum class Outcome { open, missing, refused };
   struct Case {
@@ -1073,7 +1040,7 @@ class LinkInPlace {
 /// user could swap the folder below it for one of theirs, and so take a distrusted list away, add
 /// to the trusted ones or turn the checks of servers off.
 TEST(OwnFolders, TheFoldersAboveTheLibrarysOwnAreReadOnlyWhenNoOtherUserCouldSwapOne) {
-  if (const std::string reason = enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
+  if (const std::string reason = test::enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
   shareAuthorities();
   const test::ScopedVariable systemRoots("SSL_CERT_FILE", authorities().system.rootPath().c_str());
   constexpr uid_t user = kUserWhoIsNotRoot;
@@ -1085,7 +1052,8 @@ TEST(OwnFolders, TheFoldersAboveTheLibrarysOwnAreReadOnlyWhenNoOtherUserCouldSwa
   struct Case {
     const char* name;
     /// Makes, as root, the folders in `scratch`; `mount` may hold a mount for as long as the case lasts.
-    std::function<Home(const fs::path& scratch, const std::string& tag, std::optional<BindMount>& mount)>
+    std::function<Home(const fs::path& scratch, const std::string& tag,
+                       std::optional<test::BindMount>& mount)>
         make;
     std::optional<Refusal> dataRefusal = std::nullopt;
     std::optional<Refusal> configRefusal = std::nullopt;
@@ -1146,7 +1114,7 @@ TEST(OwnFolders, TheFoldersAboveTheLibrarysOwnAreReadOnlyWhenNoOtherUserCouldSwa
        },
        std::nullopt, std::nullopt, true},
       {"root's home, read by root",
-       [](const fs::path& scratch, const std::string& tag, std::optional<BindMount>& mount) {
+       [](const fs::path& scratch, const std::string& tag, std::optional<test::BindMount>& mount) {
          makeFolder(scratch / "root", 0, 0700);
          mount.emplace(scratch / "root", "/root", true);
          return makeHome("/root", 0, {.home = 0700}, tag);
@@ -1165,7 +1133,7 @@ TEST(OwnFolders, TheFoldersAboveTheLibrarysOwnAreReadOnlyWhenNoOtherUserCouldSwa
        },
        std::nullopt, std::nullopt, false, true},
       {"a home on a read-only mount",
-       [](const fs::path& scratch, const std::string& tag, std::optional<BindMount>& mount) {
+       [](const fs::path& scratch, const std::string& tag, std::optional<test::BindMount>& mount) {
          const Home home = makeHome(scratch / "home", user, {}, tag);
          mount.emplace(home.folder, home.folder);
          return home;
@@ -1191,7 +1159,7 @@ TEST(OwnFolders, TheFoldersAboveTheLibrarysOwnAreReadOnlyWhenNoOtherUserCouldSwa
     const UserLists lists("", each.isGroupShared ? kUserWhoIsNotRoot : kAnotherUser);
     const test::ScratchFolder scratch;
     chmod(scratch.path().c_str(), 0755);
-    std::optional<BindMount> mount;
+    std::optional<test::BindMount> mount;
     const Home home = each.make(fs::path(scratch.path()), tag, mount);
     const test::ScopedVariable homeVariable("HOME", home.folder.c_str());
     // The library keeps the XDG folders that it found first, so links in their places stand for
@@ -1237,7 +1205,7 @@ fs::path storedFile(const fs::path& folder) {
 /// The library's folder, a folder in it and a file in it, each root's and closed to the user in
 /// turn, as a program run with `sudo` leaves them: none is missing, so each is refused.
 TEST(OwnFolders, WhatCannotBeOpenedInTheLibrarysFolderIsRefusedWhoeverOwnsIt) {
-  if (const std::string reason = enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
+  if (const std::string reason = test::enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
   const UserLists lists("");
   shareAuthorities();
   const std::pair<const char*, std::function<fs::path(const fs::path& folder)>> closedToTheUser[] = {
@@ -1274,7 +1242,7 @@ TEST(OwnFolders, WhatCannotBeOpenedInTheLibrarysFolderIsRefusedWhoeverOwnsIt) {
 }
 
 TEST(OwnFolders, AProcessThatCannotOpenItsDataFolderStillTrustsTheSystemsRoots) {
-  if (const std::string reason = enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
+  if (const std::string reason = test::enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
   const UserLists lists("");
   shareAuthorities();
   const fs::path base = userDataDirectory()->fileSystemRepresentation();
@@ -1438,7 +1406,7 @@ std::string failuresOfCancelledReadings() {
 }
 
 TEST(OwnFolders, AThreadCancelledAnywhereInAReadingEndsAtOnceAndLeavesTheWalkOfTheUsersWhole) {
-  if (const std::string reason = enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
+  if (const std::string reason = test::enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
   // A cancellation that acts inside a destructor ends the process, which is why it runs apart.
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(test::exitReporting(failuresOfCancelledReadings()), ::testing::ExitedWithCode(0), "");
@@ -1474,7 +1442,7 @@ class OpeningsOf {
 /// Each user-writable folder and file of a reading is judged by its group, and a group by a walk of
 /// every user; a reading walks them once for each group and owner, however many files it holds.
 TEST(OwnFolders, AReadingWalksTheUsersOnceForEachGroupHoweverManyFilesItHolds) {
-  if (const std::string reason = enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
+  if (const std::string reason = test::enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
   const UserLists lists("", kAnotherUser, 1000);
   const test::ScopedVariable systemRoots("SSL_CERT_FILE", authorities().system.rootPath().c_str());
   std::optional<int> openingsForOneFile;
@@ -1503,7 +1471,7 @@ TEST(OwnFolders, AReadingWalksTheUsersOnceForEachGroupHoweverManyFilesItHolds) {
 /// The C library keeps one place in its walk of the users for the whole process, which a host's own
 /// walk moves; none of what the file of users holds may be missed for it.
 TEST(OwnFolders, AHostsOwnWalkOfTheUsersHidesNoUserOfTheFile) {
-  if (const std::string reason = enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
+  if (const std::string reason = test::enterOwnMounts(); !reason.empty()) GTEST_SKIP() << reason;
   // The user's own group is another user's primary group too, whom the list of users names last.
   const UserLists lists("", kUserWhoIsNotRoot, 20'000, true, true);
   const NameServiceSources service("files systemd");

@@ -11,13 +11,13 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
-#include <new>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "ZVFoundation/Platform/Files/FileDescriptor.h"
+#include "ZVFoundation/Platform/Files/Private/OwnFolders.h"
 #include "ZVFoundation/Platform/Objects/CHandle.h"
 #include "ZVFoundation/Platform/Objects/Immortal.h"
 #include "ZVFoundation/Platform/Scheduling/Private/CancellableMutex.h"
@@ -30,24 +30,13 @@ namespace {
 constexpr const char* kUsersFile = "/etc/passwd";
 constexpr const char* kNameServiceSettings = "/etc/nsswitch.conf";
 
-/// All that the file at `path` holds; nothing when it cannot be read, or does not fit in memory,
-/// with the reason in `errno`.
-std::optional<std::string> contentOfFile(const char* path) try {
-  constexpr std::size_t kChunk = std::size_t{64} * 1024;
-  const FileDescriptor file = FileDescriptor::open(path, O_RDONLY);
-  if (!file) return std::nullopt;
-  std::string content;
-  for (;;) {
-    const std::size_t length = content.size();
-    content.resize(length + kChunk);
-    const auto count = file.read(content.data() + length, kChunk);
-    if (!count) return std::nullopt;
-    content.resize(length + *count);
-    if (*count < kChunk) return content;
-  }
-} catch (const std::bad_alloc&) {
-  errno = ENOMEM;
-  return std::nullopt;
+/// All that the open `file` holds, read as the library reads its own files; nothing when it cannot
+/// be read, or does not fit in memory.
+std::optional<std::string> contentOf(FileDescriptor file) {
+  OwnReading reading;
+  reading.descriptor = std::move(file);
+  if (fstat(reading.descriptor.get(), &reading.status) != 0) return std::nullopt;
+  return readOwnFile(reading);
 }
 
 /// Calls `lookUp` with a buffer, for one of the reentrant calls of the user and group databases,
@@ -140,8 +129,10 @@ std::string linesThatMayBeOfGroup(std::string_view users, gid_t group) {
 /// `areUsersOfGroupTheOwner` for the users of the file of users, read through a stream of the
 /// library's own. A file that is not there lists none.
 bool areUsersOfTheFileTheOwner(gid_t group, uid_t owner, int& members) {
-  const std::optional<std::string> users = contentOfFile(kUsersFile);
-  if (!users) return errno == ENOENT;
+  FileDescriptor file = FileDescriptor::open(kUsersFile, O_RDONLY);
+  if (!file) return errno == ENOENT;
+  const std::optional<std::string> users = contentOf(std::move(file));
+  if (!users) return false;
   std::string lines = linesThatMayBeOfGroup(*users, group);
   if (lines.empty()) return true;
   const CHandle<FILE, std::fclose> stream(fmemopen(lines.data(), lines.size(), "r"));
@@ -182,7 +173,8 @@ bool namesSourceBeyondTheFile(std::string_view sources) {
 /// name another source for them, and when they cannot be read or name none, as its default is then
 /// not certain.
 bool mayListUsersBeyondTheFile() {
-  const std::optional<std::string> settings = contentOfFile(kNameServiceSettings);
+  FileDescriptor file = FileDescriptor::open(kNameServiceSettings, O_RDONLY);
+  const std::optional<std::string> settings = file ? contentOf(std::move(file)) : std::nullopt;
   if (!settings) return true;
   bool isNamed = false;
   for (std::string_view rest = *settings; !rest.empty();) {
